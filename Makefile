@@ -1,0 +1,40 @@
+# The commands that people type. CMake does the work.
+
+PREFIX ?= /usr/local
+BUILD  ?= build
+JOBS   ?= $(shell nproc)
+
+.PHONY: all run test test-asan test-tsan bench format install clean packages configure
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+packages:
+	@scripts/install-packages
+
+configure: packages
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_OPTIONS)
+
+run: all
+	@scripts/run $(BUILD)
+
+test: all
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+
+test-asan:
+	$(MAKE) test BUILD=build-asan CMAKE_OPTIONS=-DKOVA_SANITIZE=address,undefined
+
+test-tsan:
+	$(MAKE) test BUILD=build-tsan CMAKE_OPTIONS=-DKOVA_SANITIZE=thread
+
+bench: all
+	@status=0; for program in $(BUILD)/bench-bin/*; do $$program || status=1; done; exit $$status
+
+format: packages
+	git ls-files '*.h' '*.c' '*.cpp' | xargs clang-format -i
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf build build-*
