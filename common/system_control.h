@@ -5,19 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "platform/base/fields.h"
 
 namespace kova {
-
-// The monitor's global request queue, and the request words that arrive on it.
-inline constexpr std::string_view kGlobalQueueName = "\\QUEUES\\KOVA.GBL";
-inline constexpr std::uint32_t kInitiateRequest = 15;  // the element is an EtiBlock, though its length is 0
-inline constexpr std::uint32_t kSwitchRequest = 28;    // no data: look at the global area's switch request
-
-// Shared memory that exists only to show that a monitor runs.
-inline constexpr std::string_view kMonitorActiveName = "\\SHAREMEM\\KOVAGLBL.ACT";
 
 // Blank items are "none".
 struct EtiRequest {
@@ -33,7 +24,8 @@ static_assert(sizeof(EtiRequest) == 38);
 
 enum class EtiTerminalKind : char { window = 'O', fullScreen = 'V', none = 'N' };
 
-// What the monitor gets; items that were blank are zeros. It sets `result` and posts `doneEvent`.
+// What the monitor gets on its global queue, as an element of length 0; items that were blank are zeros. It sets
+// `result` and posts `doneEvent`.
 struct EtiBlock {
   static constexpr Byte kLastRefusal = 8;
 
