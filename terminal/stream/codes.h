@@ -1,5 +1,5 @@
 // The codes of the 3270 data stream in its ASCII form, in which every byte of the EBCDIC stream has been
-// translated, addresses and attributes included. Any thread.
+// translated, addresses and attributes included. The commands are TerminalCommand's. Any thread.
 #pragma once
 
 #include <array>
@@ -18,25 +18,6 @@ inline constexpr char kSixBitCodes[] = " ABCDEFGHI[.<(+!&JKLMNOPQR]$*);^-/STUVWX
 
 constexpr Byte encodeSixBits(unsigned bits) { return static_cast<Byte>(kSixBitCodes[bits & 0x3F]); }
 inline unsigned decodeSixBits(Byte code) { return kAsciiToEbcdic[code] & 0x3FU; }
-
-// The values of a terminal request's command byte.
-namespace command {
-inline constexpr char kWrite = '1';
-inline constexpr char kEraseWrite = '5';
-inline constexpr char kEraseWriteAlternate = '=';
-inline constexpr char kReadBuffer = '2';
-inline constexpr char kReadModified = '6';
-inline constexpr char kEraseAllUnprotected = '?';
-// The monitor's own.
-inline constexpr char kReadVariant = ':';
-inline constexpr char kPoll = 'S';
-inline constexpr char kLockKeyboard = 'B';
-inline constexpr char kLoadKeys = 'K';
-// What a terminal module leaves in the command's place.
-inline constexpr char kFailed = '\xFE';
-inline constexpr char kTerminalBack = '\xFC';
-inline constexpr char kPortReadFailed = '\xFB';
-}  // namespace command
 
 namespace order {
 inline constexpr Byte kProgramTab = 0x09;
