@@ -93,7 +93,8 @@ Outcome replaceMixed(Screen& screen, Position position, Byte lead, Byte second) 
   Text text;
   if (!screen.isInsideRun(position)) text.push_back(kShiftOut);
   if (position + text.size() == screen.endOfRow(position)) text.push_back(0);
-  text.insert(text.end(), {lead, second});
+  text.push_back(lead);
+  text.push_back(second);
   if (!fits(screen, position, text.size() + 1)) return std::nullopt;
 
   // The new run either ends here or joins one that it has run into, whose cut-off byte or opening marker must go.
