@@ -17,6 +17,8 @@ set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1")
 
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
                     -fno-semantic-interposition -ffunction-sections -fdata-sections)
+# One run of bytes is read through several record types.
+add_compile_options(-fno-strict-aliasing)
 add_link_options(LINKER:--gc-sections LINKER:--as-needed)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # These compilers report overlaps inside std::string's own operators that cannot happen.

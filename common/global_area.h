@@ -6,6 +6,7 @@
 
 #include "common/national_letters.h"
 #include "platform/far/far.h"
+#include "platform/ipc/semaphore.h"
 
 namespace kova {
 
@@ -63,7 +64,7 @@ struct QrnGlobalArea {
   StartupTracing startupTracing;
   Reserved<93> reserved156;
   Name<4> sysId;
-  Le32 displayMutex;  // guards the APPC DISPLAY buffer
+  os::MutexHandle displayMutex;  // guards the APPC DISPLAY buffer
   Le32 displayBufferSize;
   Reserved<7> reserved261;
   Name<4> initialTransaction;  // blanks or zeros: none
@@ -97,7 +98,7 @@ struct QrnGlobalArea {
   SwitchRequest switchRequest;  // written by system control
   StartupSettings settings;     // written by the settings screen
   Reserved<14> reserved778;
-  Le32 intervalEvent;  // posted when interval elements change
+  os::EventHandle intervalEvent;  // posted when interval elements change
   Reserved<134> reserved796;
   Availability terminalMapping;
   Reserved<11> reserved931;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/far/far.h"
+#include "platform/ipc/semaphore.h"
 
 namespace kova {
 
@@ -107,7 +108,7 @@ struct IceQueueMsg {
   Name<2> marker;
   Handover handover;
   Reserved<1> reserved3;
-  Le32 doneEvent;  // posted by the monitor once it has answered in `request`
+  os::EventHandle doneEvent;  // posted by the monitor once it has answered in `request`
   Reserved<4> reserved8;
   IceRequest request;
 };

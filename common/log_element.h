@@ -6,32 +6,27 @@
 #include <cstdint>
 
 #include "common/message_request.h"
+#include "platform/base/status.h"
+#include "platform/process/clock.h"
 
 namespace kova {
 
-struct LogTime {
-  Byte hours;
-  Byte minutes;
-  Byte seconds;
-  Byte hundredths;
-  Byte day;
-  Byte month;
-  Le16 year;
-  LeInt16 timeZone;
-  Byte weekday;
-};
+struct QrnTaskArea;
 
 // A finished line, for the log queue.
 struct StartupLogElement {
   static constexpr std::uint32_t kQueueRequest = 1;
 
-  LogTime time;
+  os::DateTime time;
   Le32 processId;  // this and the next are the task area's
   Name<4> taskValue;
   Name<130> line;
 };
 
 static_assert(Record<StartupLogElement> && sizeof(StartupLogElement) == 149 && offsetof(StartupLogElement, line) == 19);
+
+// Stamps the line and hands it to the log. Fails with queueInvalidHandle when there is no log.
+Status writeLogLine(const QrnTaskArea& taskArea, std::string_view line);
 
 // A message by id, for the message queue.
 struct NbMonitorMessage {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/far/far.h"
+#include "platform/ipc/semaphore.h"
 
 namespace kova {
 
@@ -52,7 +53,7 @@ struct SvcRequest {
   SvcFunction function;
   Byte state;  // out: the type of the terminal, or the state of the session, that was located
   Reserved<1> reserved28;
-  Le32 retryEvent;  // out
+  os::EventHandle retryEvent;  // out
   Patience patience;
 
   // Compares request letters, taking a zero and a blank as the same.

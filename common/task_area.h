@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/far/far.h"
+#include "platform/ipc/queue.h"
 
 namespace kova {
 
@@ -37,11 +38,11 @@ using ProtocolEntry = std::uint16_t(ProtocolRequest* request, QrnTaskArea* taskA
 struct QrnTaskArea {
   Far<QrnGlobalArea> global;
   Reserved<8> reserved4;
-  Le32 messageQueue;  // takes messages by id, for the monitor to format and log
-  Le32 logQueue;      // takes StartupLogElements; 0: there is no log
-  Le32 logProcess;    // the reader of the log queue
-  Le32 processId;     // copied into log elements
-  Name<4> taskValue;  // tells whose a trace entry or a log element is
+  os::QueueHandle messageQueue;  // takes messages by id, for the monitor to format and log
+  os::QueueHandle logQueue;      // takes StartupLogElements; 0: there is no log
+  Le32 logProcess;               // the reader of the log queue
+  Le32 processId;                // copied into log elements
+  Name<4> taskValue;             // tells whose a trace entry or a log element is
   Reserved<4> reserved32;
   Far<WJXEIBLK> currentTask;  // null outside a task
   Far<> displayBuffer;        // for the APPC DISPLAY verb; its size and mutex are in the global area
@@ -62,8 +63,8 @@ struct QrnTaskArea {
   FarCode<LuNameEntry> luNameEntry;
   Reserved<12> reserved176;
   FarCode<IntervalEntry> intervalEntry;
-  Le32 queueHandle;  // the system request queue, cached by the interval-control client; 0 until opened
-  Le32 queueOwner;   // the process that reads that queue
+  os::QueueHandle queueHandle;  // the system request queue, cached by the interval-control client; 0 until opened
+  Le32 queueOwner;              // the process that reads that queue
   Reserved<18> reserved200;
   FarCode<TerminalMappingEntry> terminalMappingEntry;
   Reserved<44> reserved222;

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/far/far.h"
+#include "platform/ipc/queue.h"
 
 namespace kova {
 
@@ -63,7 +64,7 @@ struct EdfTerminalState {
   Facility facility;
   Name<4> partner;  // all zeros: none
   Step step;
-  Le32 requestQueue;  // while a switch-on waits for its answer
+  os::QueueHandle requestQueue;  // while a switch-on waits for its answer
   Request pending;
 };
 

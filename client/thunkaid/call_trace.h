@@ -1,0 +1,21 @@
+// The trace points of the external-call modules, which have no task area. A module that uses them links
+// thunkaid and extapi16. Any thread.
+#pragma once
+
+#include "common/trace_table.h"
+#include "kova/state.h"
+#include "kova/trace.h"
+
+namespace kova {
+
+// No call is made once the state words are attached.
+inline bool isCallTraceOn() {
+  const QrnStateWords* words = __atomic_load_n(&_QrnTraceState, __ATOMIC_RELAXED);
+  return (words == nullptr ? _QrnGetTraceState() : __atomic_load_n(&words->traceState, __ATOMIC_RELAXED)) != 0;
+}
+
+inline void traceCall(TraceClass traceClass, TraceId id, TraceWord data1 = 0, TraceWord data2 = 0) {
+  if (isCallTraceOn()) ECITRACEENTRY(traceClass, id.chars.data(), data1.number(), data2.number());
+}
+
+}  // namespace kova
