@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/field_style.h"
 #include "platform/base/bytes.h"
 
 namespace kova::stream {
@@ -68,18 +69,8 @@ inline constexpr unsigned kFreeKeyboard = 0x02;
 inline constexpr unsigned kResetModified = 0x01;
 }  // namespace wcc
 
-enum class Colour : Byte {
-  standard = 0,
-  blue = '1',
-  red = '2',
-  pink = '3',
-  green = '4',
-  turquoise = '5',
-  yellow = '6',
-  white = '7',
-};
-
-enum class Highlight : Byte { standard = 0, normal = '0', blink = '1', reverse = '2', underscore = '4' };
+using kova::Colour;
+using kova::Highlight;
 
 // A buffer position counts from 1, row by row.
 using Position = unsigned;
