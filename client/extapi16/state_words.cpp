@@ -38,7 +38,8 @@ SharedWords* attach(os::ProcessId process) {
 
   attachedWords = words;
   attachedProcess = process;
-  std::atomic_ref(_QrnTraceState) = reinterpret_cast<const QrnStateWords*>(&words->traceState);
+  std::atomic_ref<const QrnStateWords*>{_QrnTraceState}.store(
+      reinterpret_cast<const QrnStateWords*>(&words->traceState));
   return words;
 }
 
