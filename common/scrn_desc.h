@@ -22,7 +22,7 @@ struct ScrnDesc {
   enum class State : char { fresh = 0, initialised = 'I' };
   enum class StopRequest : char { none = 0, stop = 'P' };
   enum class Orders : char { basic = ' ', extended = 'E' };
-  enum class Working : char { none = 0, copying = 'M', wrapped = 'W', marked = 'A' };
+  enum class Working : char { none = 0, marked = 'A' };
   enum class ReadKind : char { ordinary = 0, shortRead = 'S', selectorPen = 'L' };
 
   // Values of `printHandle` that are no handle.

@@ -84,4 +84,7 @@ static_assert(offsetof(QrnTaskArea, intervalEntry) == 188);
 static_assert(offsetof(QrnTaskArea, terminalMappingEntry) == 218);
 static_assert(offsetof(QrnTaskArea, printSetupEntry) == 266);
 
+// Whether the monitor wants every wait given up; false for an address that leads to no global area.
+bool stopsAtOnce(Far<QrnTaskArea> taskArea);
+
 }  // namespace kova

@@ -16,6 +16,7 @@
 
 #include "platform/base/fields.h"
 #include "platform/far/far.h"
+#include "platform/ipc/semaphore.h"
 
 namespace kova {
 
@@ -44,11 +45,11 @@ struct TermLink {
   TermEvent event;
   Far<> reply;
   Le32 replyLength;
-  Le32 eventPosted;  // this and the next four are semaphore handles
-  Le32 eventTaken;
-  Le32 mutex;
-  Le32 replyReady;
-  Le32 replyTaken;
+  os::EventHandle eventPosted;
+  os::EventHandle eventTaken;
+  os::MutexHandle mutex;
+  os::EventHandle replyReady;
+  os::EventHandle replyTaken;
   Le16 giveUp;  // anything but 0 makes the monitor side stop waiting
 };
 

@@ -7,9 +7,6 @@
 
 namespace kova::model {
 
-// The AID and the cursor address, which stand before a reply's data.
-inline constexpr std::size_t kReplyHeaderSize = 3;
-
 // The modified fields; nothing after Clear or a short read. `markDoubleByte` adds an order to each double-byte field.
 std::size_t readModified(const Screen& screen, Aid aid, Bytes room, bool markDoubleByte = false);
 

@@ -72,6 +72,10 @@ inline constexpr unsigned kResetModified = 0x01;
 using kova::Colour;
 using kova::Highlight;
 
+// What stands before the data: of a write, the command and its control character; of a reply, the AID and the cursor.
+inline constexpr std::size_t kWriteHeaderSize = 2;
+inline constexpr std::size_t kReplyHeaderSize = 3;
+
 // A buffer position counts from 1, row by row.
 using Position = unsigned;
 

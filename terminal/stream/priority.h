@@ -1,0 +1,26 @@
+// The priorities that the terminal modules give their threads. Any thread; each call
+// is about the calling one.
+#pragma once
+
+#include <cstdint>
+
+namespace kova::stream {
+
+// Kinds 0 to 4 have a fixed priority, and this one takes it from a value of 0 to 255.
+inline constexpr std::uint16_t kScaledPriority = 5;
+inline constexpr std::uint16_t kKeyboardPriority = 2;
+
+inline constexpr std::uint32_t kPriorityRefused = 99;
+
+}  // namespace kova::stream
+
+// Both return the system's code, or kPriorityRefused for a value out of range.
+extern "C" {
+
+std::uint32_t _UTPTYSETPRTY(std::uint16_t kind, std::uint16_t value, std::uint32_t* priorityClass,
+                            std::uint32_t* delta);
+
+// Adds the first two values and scales the sum into the range above `floor`. A refusal sets the regular priority.
+std::uint32_t _UTPTYMIXPRTY(std::uint16_t first, std::uint16_t second, std::uint16_t floor,
+                            std::uint32_t* priorityClass, std::uint32_t* delta, std::uint16_t* combined);
+}
