@@ -14,6 +14,9 @@ inline constexpr char kStateWordsName[] = R"(\SHAREMEM\KOVAGLBL.STA)";
 // Holds nothing; it exists while a monitor runs.
 inline constexpr char kActiveMarkName[] = R"(\SHAREMEM\KOVAGLBL.ACT)";
 
+// Owned by the running monitor, and so free when there is none.
+inline constexpr char kMonitorMutexName[] = R"(\SEM32\KOVA\MONITOR)";
+
 inline constexpr char kTraceTableName[] = R"(\SHAREMEM\KOVAGLBL.TRC)";
 inline constexpr char kTraceMutexName[] = R"(\SEM32\KOVA\QRNXSEM1.TRC)";
 inline constexpr char kTraceEventName[] = R"(\SEM32\KOVA\QRNXSEM2.TRC)";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -11,7 +12,7 @@
 
 namespace kova::monitor {
 
-enum class StartResult { started, unknownTransaction, disabled, stopping, noThread };
+enum class StartResult { started, unknownTransaction, stopping };
 
 class Dispatcher {
  public:
@@ -21,7 +22,7 @@ class Dispatcher {
   // A transaction of the monitor's own, which needs no definition. Before the monitor starts.
   void addBuiltIn(Name<4> tranId, std::function<void(Task&)> body);
 
-  // What `start` would answer for that transaction, but for the want of a thread.
+  // What `start` would answer. A transaction that is defined as remote cannot run here, and counts as unknown.
   StartResult check(Name<4> tranId);
 
   // Does not wait for the task. Unless it is started, its facility is neither attached nor detached.
@@ -38,16 +39,23 @@ class Dispatcher {
  private:
   struct Worker;
 
+  bool knows(Name<4> tranId);
+  void addWorker();
   void work(Worker& worker);
+  void runNext(Worker& worker, std::unique_lock<std::mutex>& lock);
 
   Monitor& monitor_;
   std::map<Name<4>, std::function<void(Task&)>> builtIn_;
   std::mutex mutex_;
-  std::condition_variable allIdle_;
+  std::condition_variable allDone_;
+  std::deque<TaskStart> waiting_;
+  std::size_t unfinished_ = 0;  // waiting or running
   std::list<Worker> workers_;
-  std::vector<Worker*> idle_;
+  std::vector<Worker*> idle_;  // the latest is woken first, since its cache is warm
   std::uint32_t lastNumber_ = 0;
   bool closed_ = false;
+  bool cancelling_ = false;
+  bool ending_ = false;
 };
 
 }  // namespace kova::monitor

@@ -2,32 +2,46 @@
 // The task's own thread only.
 #pragma once
 
+#include <list>
 #include <optional>
 #include <vector>
 
 #include "monitor/core/handle_labels.h"
-#include "monitor/core/lent_buffer.h"
 #include "monitor/core/programs.h"
 
 namespace kova::monitor {
 
 class Task;
 
+// What XCTL leaves to be run once its program has returned.
+struct Transfer {
+  const Program* program = nullptr;
+  std::optional<std::vector<Byte>> copy;  // the new COMMAREA; without one, the level keeps its own
+  std::size_t keptLength = 0;
+};
+
 struct LinkLevel {
+  enum class Phase { prepared, running, returned };
+
+  Phase phase = Phase::prepared;
   const Program* program = nullptr;
   Bytes commarea;
-  Far<> commareaAddress = nullptr;
+  std::vector<Byte> ownCommarea;
+  Loan commareaLoan;               // made when the address is first asked for
   Far<> workingStorage = nullptr;  // as the program gave it at its start
   HandleLabels labels;
   std::vector<HandleLabels> pushed;
+  std::optional<Transfer> transfer;
 
-  // Left by XCTL, to be run when the program has returned.
-  const Program* successor = nullptr;
-  std::vector<Byte> successorCommarea;
-  bool successorKeepsCommarea = false;
+  // Set from the return of a linked program to the closing LINK, which gives this label once more.
+  std::optional<std::uint16_t> closingLabel;
 
-  // A program that this one linked to has been run, and the closing LINK is yet to come.
-  bool linkReturned = false;
+  // kNoArea without a COMMAREA.
+  Far<> commareaAddress() {
+    if (commarea.empty()) return kNoArea;
+    if (!commareaLoan) commareaLoan = Loan(commarea);
+    return commareaLoan.address();
+  }
 };
 
 class LinkStack {
@@ -35,21 +49,22 @@ class LinkStack {
   explicit LinkStack(Task& task) : task_(task) {}
 
   // Throws Abend when the programs are nested too deeply.
-  void push(const Program& program, Bytes commarea, Far<> commareaAddress);
+  LinkLevel& push(const Program& program, Bytes commarea);
   void pop();
 
-  // Runs the top level's program, its successors and its abend exit program. Throws nothing.
+  // Runs the top level's program, those that it transfers to, and its abend exit program. Throws nothing.
   void runTop();
 
   [[nodiscard]] LinkLevel& top() { return levels_.back(); }
   [[nodiscard]] std::size_t depth() const { return levels_.size(); }
 
  private:
-  void call(const Program& program, Bytes commarea);
-  bool chooseSuccessor();
+  void call(LinkLevel& level);
+  bool takeSuccessor(LinkLevel& level);
+  std::optional<Transfer> transferToAbendExit(const LinkLevel& level);
 
   Task& task_;
-  std::vector<LinkLevel> levels_;
+  std::list<LinkLevel> levels_;
 };
 
 }  // namespace kova::monitor

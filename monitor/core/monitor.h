@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "common/command_block.h"
 #include "common/global_area.h"
 #include "common/message_request.h"
 #include "common/task_area.h"
@@ -31,7 +32,7 @@ class Component {
   // First to last, when tasks can run and the queues are served, before the monitor says that it is ready.
   virtual void start() {}
 
-  // Last to first, when the shutdown begins. No new task starts after this; running ones go on.
+  // Last to first, when the shutdown begins. No task starts once all have returned; running ones go on.
   virtual void quiesce() {}
 };
 
@@ -71,8 +72,9 @@ class Monitor {
   Services& services();
   Starts& starts();
   QrnGlobalArea& global();
+  [[nodiscard]] FarCode<CommandEntry> commandEntry() const;
 
-  // The area of the monitor's own threads. A task gets a copy of prototypeArea(), which components complete
+  // The area of the monitor's own threads, from start() on. A task gets a copy of prototypeArea(), which components complete
   // (with tables and entries) in their constructors.
   QrnTaskArea& taskArea();
   QrnTaskArea& prototypeArea();
@@ -83,11 +85,14 @@ class Monitor {
  private:
   struct Core;
 
+  void fillAreas();
   void startUp();
   void shutDown();
+  void waitForTasks();
 
   std::unique_ptr<Core> core_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::size_t startedComponents_ = 0;
 };
 
 }  // namespace kova::monitor

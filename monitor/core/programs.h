@@ -26,7 +26,7 @@ class Programs {
   // A program of the monitor's own, which needs no definition. Before the monitor starts.
   void addBuiltIn(Name<8> name, std::function<void(Task&, Bytes commarea)> run);
 
-  // Null unless the program is built in, or is defined, enabled and loadable.
+  // Null unless the program is built in, or is defined as local and can be loaded.
   const Program* find(Name<8> name);
 
  private:

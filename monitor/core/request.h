@@ -30,6 +30,7 @@ struct Response {
 
   Condition condition = Condition::normal;
   std::uint32_t detail = 0;  // the second response
+  std::uint16_t label = 0;   // where the program is to go on, when the handler knows better than its HANDLEs
   bool keyPressed = false;   // the command read EIBAID from a terminal: a HANDLE AID label wins over the condition
 };
 
@@ -48,6 +49,7 @@ class Request {
   // The same for the plain and the translated form of the code.
   [[nodiscard]] Command command() const { return command_; }
 
+  [[nodiscard]] const Descriptor& descriptor() const { return descriptor_; }
   [[nodiscard]] char letterAt(std::size_t position) const { return descriptor_[position]; }
   [[nodiscard]] bool has(Option option) const { return letterAt(option.position) == option.letter; }
   [[nodiscard]] bool noHandle() const { return has({kNoHandlePosition, 'N'}); }

@@ -18,6 +18,7 @@ struct PendingStart {
   Name<8> requestId{};
   StartData data;
   User user;
+  std::optional<Name<2>> startCode;  // when it was not a START command that asked
 };
 
 // Terminal control's side. It is called with no lock held.

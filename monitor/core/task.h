@@ -11,8 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/installed_tables.h"
 #include "common/task_area.h"
+#include "common/trace.h"
 #include "monitor/core/facility.h"
+#include "monitor/core/lent_buffer.h"
 #include "monitor/core/link_stack.h"
 #include "monitor/core/request.h"
 
@@ -35,13 +38,18 @@ struct StartData {
   std::optional<Name<8>> queue;
 };
 
-struct TaskStart {
+struct User {
+  Name<8> id = "";  // blank: nobody is signed on
+  Name<3> operatorId = "";
+  std::array<Byte, 3> security{};
+ struct TaskStart {
   Name<4> tranId;
   Name<2> startCode = kStartedBySystem;
   std::shared_ptr<Facility> facility;
   std::vector<Byte> commarea;
   std::optional<StartData> startData;
   std::function<void(Task&)> body;  // runs in place of the transaction's program, and needs no definition
+  User user;
 };
 
 // What RETURN TRANSID asks for.
@@ -50,11 +58,7 @@ struct NextTransaction {
   std::vector<Byte> commarea;
 };
 
-struct User {
-  Name<8> id = "";  // blank: nobody is signed on
-  Name<3> operatorId = "";
-  std::array<Byte, 3> security{};
-  std::array<Byte, 8> keys{};
+ std::array<Byte, 8> keys{};
 };
 
 // What a family of commands keeps for one task: see Task::state. It is destroyed when the task ends.
@@ -87,6 +91,7 @@ class Task {
   [[nodiscard]] WJXEIBLK& block() { return block_; }
   [[nodiscard]] Far<WJXEIBLK> blockAddress() const { return blockLoan_.address<WJXEIBLK>(); }
   [[nodiscard]] QrnTaskArea& area() { return area_; }
+  [[nodiscard]] const Tracer& trace() const { return trace_; }
   [[nodiscard]] LinkStack& levels() { return levels_; }
   [[nodiscard]] TaskStart& start() { return start_; }
 
@@ -157,8 +162,9 @@ class Task {
 
  private:
   void runTransaction();
+  bool enterClass(const TransactionEntry& transaction);
   void endUnit(bool committed);
-  void logAbend() const;
+  void finishAbend();
 
   Monitor& monitor_;
   std::uint32_t number_;
@@ -167,11 +173,13 @@ class Task {
   std::atomic<Name<4>> termId_{};
   WJXEIBLK block_{};
   QrnTaskArea area_;
+  Tracer trace_;
   Loan blockLoan_;
   Loan areaLoan_;
   LinkStack levels_{*this};
   std::vector<std::unique_ptr<TaskState>> states_;
   Abend abend_{};
+  Name<8> abendProgram_{};
   bool abending_ = false;
   std::stop_source cancellation_;
   std::atomic<Name<4>> cancelCode_{kAbendPurged};

@@ -1,0 +1,137 @@
+#include "monitor/core/dispatcher.h"
+
+#include "monitor/core/definitions.h"
+#include "monitor/core/log.h"
+#include "monitor/core/monitor.h"
+#include "platform/process/thread.h"
+
+namespace kova::monitor {
+namespace {
+
+// Tasks beyond this many wait for a thread.
+constexpr std::size_t kMaxWorkers = 1024;
+
+// The most that EIBTASKN holds.
+constexpr std::uint32_t kMaxTaskNumber = 9'999'999;
+
+}  // namespace
+
+struct Dispatcher::Worker {
+  std::condition_variable wake;
+  bool isIdle = false;
+  Task* task = nullptr;
+  os::Thread thread;
+};
+
+Dispatcher::Dispatcher(Monitor& monitor) : monitor_(monitor) {}
+
+Dispatcher::~Dispatcher() {
+  {
+    const std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  for (Worker& worker : workers_) {
+    worker.wake.notify_one();
+    worker.thread.join();
+  }
+}
+
+void Dispatcher::addBuiltIn(Name<4> tranId, std::function<void(Task&)> body) { builtIn_[tranId] = std::move(body); }
+
+bool Dispatcher::knows(Name<4> tranId) {
+  if (builtIn_.contains(tranId)) return true;
+  const auto transaction = monitor_.definitions().transaction(tranId);
+  return transaction && monitor_.definitions().isLocal(transaction->sysId);
+}
+
+StartResult Dispatcher::check(Name<4> tranId) {
+  if (!knows(tranId)) return StartResult::unknownTransaction;
+  const std::lock_guard lock(mutex_);
+  return closed_ ? StartResult::stopping : StartResult::started;
+}
+
+StartResult Dispatcher::start(TaskStart start) {
+  if (!start.body) {
+    if (!knows(start.tranId)) return StartResult::unknownTransaction;
+    if (const auto found = builtIn_.find(start.tranId); found != builtIn_.end()) start.body = std::ref(found->second);
+  }
+
+  std::unique_lock lock(mutex_);
+  if (closed_) return StartResult::stopping;
+  waiting_.push_back(std::move(start));
+  ++unfinished_;
+  if (idle_.empty()) {
+    addWorker();
+    return StartResult::started;
+  }
+  Worker& worker = *idle_.back();
+  idle_.pop_back();
+  worker.isIdle = false;
+  lock.unlock();
+  worker.wake.notify_one();
+  return StartResult::started;
+}
+
+void Dispatcher::addWorker() {
+  if (workers_.size() == kMaxWorkers) return;
+  Worker& worker = workers_.emplace_back();
+  if (os::Thread::start([this, &worker] { work(worker); }).moveTo(worker.thread) == Status::ok) return;
+  workers_.pop_back();
+  logLine("No further thread could be started: new tasks wait for the running ones");
+}
+
+void Dispatcher::work(Worker& worker) {
+  std::unique_lock lock(mutex_);
+  while (!ending_) {
+    while (!waiting_.empty()) runNext(worker, lock);
+    worker.isIdle = true;
+    idle_.push_back(&worker);
+    worker.wake.wait(lock, [&] { return !worker.isIdle || ending_; });
+  }
+}
+
+void Dispatcher::runNext(Worker& worker, std::unique_lock<std::mutex>& lock) {
+  lastNumber_ = lastNumber_ % kMaxTaskNumber + 1;
+  std::optional<Task> task(std::in_place, monitor_, lastNumber_, std::move(waiting_.front()));
+  waiting_.pop_front();
+  if (cancelling_) task->cancel();
+  worker.task = &*task;
+  lock.unlock();
+
+  task->run();
+
+  lock.lock();
+  worker.task = nullptr;
+  // The task's facility and body go with it, and may call the dispatcher as they do.
+  lock.unlock();
+  task.reset();
+  lock.lock();
+  if (--unfinished_ == 0) allDone_.notify_all();
+}
+
+void Dispatcher::visit(const std::function<void(Task&)>& visitor) {
+  const std::lock_guard lock(mutex_);
+  for (const Worker& worker : workers_) {
+    if (worker.task != nullptr) visitor(*worker.task);
+  }
+}
+
+void Dispatcher::close() {
+  const std::lock_guard lock(mutex_);
+  closed_ = true;
+}
+
+void Dispatcher::cancelAll() {
+  {
+    const std::lock_guard lock(mutex_);
+    cancelling_ = true;
+  }
+  visit([](Task& task) { task.cancel(); });
+}
+
+bool Dispatcher::waitUntilIdle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return allDone_.wait_for(lock, limit, [this] { return unfinished_ == 0; });
+}
+
+}  // namespace kova::monitor

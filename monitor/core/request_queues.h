@@ -1,0 +1,35 @@
+// The three queues on which modules and other processes reach the monitor: interval control, the global
+// queue and the log. Each is read by a thread of its own, from start() until this is destroyed.
+#pragma once
+
+#include <vector>
+
+#include "platform/ipc/queue.h"
+#include "platform/process/thread.h"
+
+namespace kova::monitor {
+
+class Monitor;
+
+class RequestQueues {
+ public:
+  explicit RequestQueues(Monitor& monitor);
+  ~RequestQueues();
+
+  void start();
+
+ private:
+  void startReader(os::QueueHandle queue, void (RequestQueues::*take)(const os::QueueElement&));
+  void takeIntervalRequest(const os::QueueElement& element);
+  void takeGlobalRequest(const os::QueueElement& element);
+  void takeLogElement(const os::QueueElement& element);
+  void switchState();
+
+  Monitor& monitor_;
+  os::Queue interval_;
+  os::Queue global_;
+  os::Queue log_;
+  std::vector<os::Thread> readers_;
+};
+
+}  // namespace kova::monitor
