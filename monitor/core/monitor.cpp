@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-#include "common/state_words.h"
+#include "common/rm_registry.h"
+#include "kova/state.h"
 #include "common/system_names.h"
 #include "monitor/core/command_entry.h"
 #include "monitor/core/command_table.h"
@@ -53,9 +54,10 @@ os::SharedBlock clearedBlock(std::string_view name, std::size_t size) {
   return block;
 }
 
-void publishPhase(QrnGlobalArea& global, MonitorPhase phase, MonitorState state) {
+// The state word is the number that the phase's digit stands for.
+void publishPhase(QrnGlobalArea& global, MonitorPhase phase) {
   global.phase = phase;
-  _QrnPutKovaState(static_cast<std::uint16_t>(state));
+  _QrnPutKovaState(phase == MonitorPhase::absent ? 0 : static_cast<char>(phase) - '0');
 }
 
 }  // namespace
@@ -68,6 +70,7 @@ struct Monitor::Core {
   os::SharedBlock global = clearedBlock(kGlobalAreaName, sizeof(QrnGlobalArea));
   os::SharedBlock control = required(os::SharedBlock::allocate(sizeof(ControlBlock)), "the control block");
   os::SharedBlock ownArea = required(os::SharedBlock::allocate(sizeof(QrnTaskArea)), "the task area");
+  os::SharedBlock registry = required(os::SharedBlock::allocate(sizeof(QrnRmRegistry)), "the registry");
   os::SharedBlock activeMark;
   QrnTaskArea prototypeArea{};
   Loan commandLoan{&monitor::commandEntry};
@@ -92,8 +95,9 @@ struct Monitor::Core {
 Monitor::Monitor() : core_(std::make_unique<Core>(*this)) {
   theMonitor = this;
   fillAreas();
+  _QrnInitData(&global());
   _QrnPutKovaPid(os::currentProcess());
-  publishPhase(global(), MonitorPhase::starting, MonitorState::starting);
+  publishPhase(global(), MonitorPhase::starting);
   core_->tracing.emplace(*this);
   core_->scheduler.emplace(*this);
   core_->queues.emplace(*this);
@@ -106,7 +110,7 @@ Monitor::Monitor() : core_(std::make_unique<Core>(*this)) {
 Monitor::~Monitor() {
   core_->queues.reset();
   while (!components_.empty()) components_.pop_back();
-  publishPhase(global(), MonitorPhase::absent, MonitorState::absent);
+  publishPhase(global(), MonitorPhase::absent);
 }
 
 void Monitor::fillAreas() {
@@ -117,6 +121,7 @@ void Monitor::fillAreas() {
   area.tranTable = definitions().transactionTable();
   area.initialTransaction = system.initialTransaction;
   area.stopBlock = core_->control.address<ControlBlock>();
+  area.resourceManagers = core_->registry.address<QrnRmRegistry>();
   area.letters = englishLetters();
   area.netbiosSessions = system.netbiosSessions;
   area.priorityOffset = static_cast<std::int16_t>(system.priorityOffset);
@@ -154,7 +159,7 @@ void Monitor::startUp() {
   scheduler().start();
   for (; startedComponents_ < components_.size(); ++startedComponents_) components_[startedComponents_]->start();
   core_->activeMark = clearedBlock(kActiveMarkName, 1);
-  publishPhase(global(), MonitorPhase::ready, MonitorState::running);
+  publishPhase(global(), MonitorPhase::ready);
   logLine(fmt::format("System {} (id {}) is ready", global().sysName.text(), global().sysId.text()));
 }
 
@@ -166,7 +171,7 @@ void Monitor::requestStop(StopState how) {
 }
 
 void Monitor::shutDown() {
-  publishPhase(global(), MonitorPhase::ending, MonitorState::ending);
+  publishPhase(global(), MonitorPhase::ending);
   core_->activeMark = {};
   while (startedComponents_ > 0) components_[--startedComponents_]->quiesce();
   dispatcher().close();

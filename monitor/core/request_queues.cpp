@@ -48,8 +48,8 @@ RequestQueues::RequestQueues(Monitor& monitor)
       global_(required(os::Queue::create(kGlobalQueueName), "the global queue")),
       log_(required(os::Queue::create(), "the log queue")) {
   QrnTaskArea& area = monitor.prototypeArea();
-  area.messageQueue = area.logQueue = log_.raw();
-  area.queueHandle = interval_.raw();
+  area.messageQueue = area.logQueue = log_.handle();
+  area.queueHandle = interval_.handle();
   area.queueOwner = area.logProcess = os::currentProcess();
 }
 
@@ -84,7 +84,7 @@ void RequestQueues::takeIntervalRequest(const os::QueueElement& element) {
   IceRequest request = message->request;
   monitor_.services().answer(request);
   message->request = request;
-  os::EventHandle(message->doneEvent).post();
+  message->doneEvent.post();
 }
 
 void RequestQueues::takeGlobalRequest(const os::QueueElement& element) {

@@ -41,7 +41,7 @@ Scheduler::Scheduler(Monitor& monitor)
   elements_[0].storeState(ElementState::idle);
 
   QrnGlobalArea& global = monitor.global();
-  global.intervalEvent = intervalEvent_.raw();
+  global.intervalEvent = intervalEvent_.handle();
   // A limit of 0 would let no task in at all.
   std::ranges::transform(monitor.definitions().system().classLimits, global.classLimits,
                          [](std::uint16_t limit) { return std::max<std::uint16_t>(limit, 1); });

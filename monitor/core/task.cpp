@@ -105,6 +105,10 @@ bool Task::enterClass(const TransactionEntry& transaction) {
   return monitor_.scheduler().admit(*this, transaction.classIndex);
 }
 
+Condition Task::signOn(std::string_view userId, std::string_view password) {
+  return checkSignOn(monitor_.definitions(), userId, password, user);
+}
+
 bool Task::commit() {
   for (const auto& state : states_) {
     if (!state->commit()) {

@@ -18,6 +18,7 @@
 #include "monitor/core/lent_buffer.h"
 #include "monitor/core/link_stack.h"
 #include "monitor/core/request.h"
+#include "monitor/core/sign_on.h"
 
 namespace kova::monitor {
 
@@ -36,20 +37,6 @@ inline constexpr Name<2> kStartedBySystem = "U";
 struct StartData {
   std::optional<std::vector<Byte>> data;
   std::optional<Name<8>> queue;
-};
-
-struct User {
-  Name<8> id = "";  // blank: nobody is signed on
-  Name<3> operatorId = "";
-  std::array<Byte, 3> security{};
- struct TaskStart {
-  Name<4> tranId;
-  Name<2> startCode = kStartedBySystem;
-  std::shared_ptr<Facility> facility;
-  std::vector<Byte> commarea;
-  std::optional<StartData> startData;
-  std::function<void(Task&)> body;  // runs in place of the transaction's program, and needs no definition
-  User user;
 };
 
 // What RETURN TRANSID asks for.
@@ -133,7 +120,7 @@ class Task {
   bool commit();
   void rollBack();
 
-  // Checks the password against the sign-on entries: normal, USERIDERR or NOTAUTH.
+  // See checkSignOn.
   Condition signOn(std::string_view userId, std::string_view password);
   User user;
 

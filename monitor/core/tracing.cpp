@@ -2,8 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "common/state_words.h"
-#include "common/system_names.h"
+#include "kova/state.h"
 #include "monitor/core/definitions.h"
 #include "monitor/core/log.h"
 #include "monitor/core/monitor.h"
@@ -14,14 +13,9 @@ namespace kova::monitor {
 namespace {
 
 constexpr std::size_t kMinSlots = 16;
-constexpr std::size_t kMaxSlots = 2048;
 
 // Trace control changes the mode and the mask without telling anyone.
 constexpr os::Milliseconds kLookInterval{200};
-
-std::size_t slotCount(Monitor& monitor) {
-  return std::clamp<std::size_t>(monitor.definitions().system().traceSlots, kMinSlots, kMaxSlots);
-}
 
 std::string lineFor(const QrnTraceRecord& entry) {
   return fmt::format("{:02}:{:02}:{:02}.{:02} {:7} {} {} {:02X} {:08X} {:08X} {}{}\n", entry.hours.value(),
@@ -33,29 +27,15 @@ std::string lineFor(const QrnTraceRecord& entry) {
 
 }  // namespace
 
-// A client that outlived an earlier monitor may still hold that monitor's table and semaphores.
 Tracing::Tracing(Monitor& monitor)
     : monitor_(monitor),
-      block_(required(
-          os::SharedBlock::openOrCreate(kTraceTableName, sizeof(QrnTraceTable) + kMaxSlots * sizeof(QrnTraceRecord)),
-          "the trace table")),
-      table_(*block_.as<QrnTraceTable>()),
-      mutex_(required(os::Mutex::openOrCreate(kTraceMutexName), "the trace mutex")) {
-  if (os::Event::open(kTraceEventName).moveTo(event_) != Status::ok) {
-    event_ = required(os::Event::create(kTraceEventName), "the trace event");
-  }
-  {
-    const os::MutexLock lock(mutex_);
-    fillBytes(block_.bytes(), 0);
-    table_ = {.mode = TraceMode::off,
-              .slotCount = static_cast<std::int16_t>(slotCount(monitor)),
-              .wrap = TraceWrap::notYet,
-              .nextSlot = 1,
-              .mutexHandle = mutex_.raw(),
-              .eventHandle = event_.raw()};
-  }
-  monitor.prototypeArea().traceTable = block_.address<QrnTraceTable>();
-  thread_ = required(os::Thread::start([this] { follow(); }), "the trace thread");
+      owner_(required(TraceOwner::create(std::max<std::size_t>(monitor.definitions().system().traceSlots, kMinSlots)),
+                      "the trace table")),
+      table_(owner_.table()),
+      mutex_(table_.mutexHandle),
+      event_(table_.eventHandle),
+      thread_(required(os::Thread::start([this] { follow(); }), "the trace thread")) {
+  monitor.prototypeArea().traceTable = owner_.address();
 }
 
 Tracing::~Tracing() {
@@ -99,7 +79,7 @@ void Tracing::drain() {
   bool wrapped = false;
   {
     const os::MutexLock lock(mutex_);
-    const std::span<QrnTraceRecord> slots = traceSlots(block_.address<QrnTraceTable>());
+    const std::span<QrnTraceRecord> slots = traceSlots(owner_.address());
     const auto take = [&](std::span<QrnTraceRecord> part) { entries.insert(entries.end(), part.begin(), part.end()); };
     wrapped = std::exchange(table_.wrap, TraceWrap::notYet) == TraceWrap::wrapped;
     if (wrapped) take(slice(slots, std::exchange(nextToDrain_, 0)));

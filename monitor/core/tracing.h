@@ -5,10 +5,8 @@
 #include <atomic>
 #include <string>
 
-#include "common/trace_table.h"
+#include "common/trace_access.h"
 #include "platform/files/file.h"
-#include "platform/ipc/memory.h"
-#include "platform/ipc/semaphore.h"
 #include "platform/process/thread.h"
 
 namespace kova::monitor {
@@ -27,10 +25,10 @@ class Tracing {
   void endDrain();
 
   Monitor& monitor_;
-  os::SharedBlock block_;
+  TraceOwner owner_;
   QrnTraceTable& table_;
-  os::Mutex mutex_;
-  os::Event event_;
+  os::MutexHandle mutex_;
+  os::EventHandle event_;
   os::File file_;
   std::size_t nextToDrain_ = 0;  // counted from 0
   std::atomic<bool> ending_ = false;

@@ -1,0 +1,22 @@
+#include "monitor/kova/assembly.h"
+
+#include "monitor/commands/families.h"
+
+namespace kova::monitor {
+
+void assemble(Monitor& monitor) {
+  serveProgramControl(monitor);
+  serveHandles(monitor);
+  serveEnvironment(monitor);
+  serveStorage(monitor);
+  serveTime(monitor);
+  serveIntervals(monitor);
+  serveEnqueues(monitor);
+  serveTaskControl(monitor);
+  serveDumps(monitor);
+  serveOutsideStarts(monitor);
+
+  // Components start in this order, and stop in the opposite one: what lets work in comes last.
+}
+
+}  // namespace kova::monitor
