@@ -45,9 +45,6 @@ struct NextTransaction {
   std::vector<Byte> commarea;
 };
 
- std::array<Byte, 8> keys{};
-};
-
 // What a family of commands keeps for one task: see Task::state. It is destroyed when the task ends.
 class TaskState {
  public:
