@@ -39,6 +39,16 @@ struct StartData {
   std::optional<Name<8>> queue;
 };
 
+struct TaskStart {
+  Name<4> tranId;
+  Name<2> startCode = kStartedBySystem;
+  std::shared_ptr<Facility> facility;
+  std::vector<Byte> commarea;
+  std::optional<StartData> startData;
+  std::function<void(Task&)> body;  // runs in place of the transaction's program, and needs no definition
+  User user;
+};
+
 // What RETURN TRANSID asks for.
 struct NextTransaction {
   Name<4> tranId;

@@ -18,13 +18,13 @@ void addInit(CLI::App& app, InitOptions& options) {
   init.add_option("--id", options.sysId, "The system's id, up to 4 characters")->type_name("SYSID");
   CLI::Option* const user =
       init.add_option("--user", options.user, "Add a user who may run the table utilities")->type_name("NAME");
-  user->needs(init.add_flag("--password-stdin", "Read that user's password from standard input")->needs(user));
+  user->needs(init.add_flag("--password-stdin")->description("Read that user's password from standard input")->needs(user));
   init.callback([&options] { initWorkDirectory(options); });
 }
 
 void addStop(CLI::App& app) {
   CLI::App& stop = *app.add_subcommand("stop", "Shut the monitor down, and wait until it has stopped");
-  const CLI::Option* const immediate = stop.add_flag("--immediate", "Cancel running tasks and undo their changes");
+  const CLI::Option* const immediate = stop.add_flag("--immediate")->description("Cancel running tasks and undo their changes");
   stop.callback([immediate] { stopMonitor(immediate->count() != 0); });
 }
 
