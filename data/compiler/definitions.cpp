@@ -31,8 +31,8 @@ void fill(TransactionDefinition& transaction, Settings& settings) {
 }
 
 void fill(ProgramDefinition& program, Settings& settings) {
-  using enum ProgramType;
-  settings.choice("type", program.type, {{"program", ProgramType::program}, {"mapset", mapSet}, {"data", data}});
+  settings.choice("type", program.type,
+                  {{"program", ProgramType::program}, {"mapset", ProgramType::mapSet}, {"data", ProgramType::data}});
   settings.choice(
       "residence", program.residence,
       {{"none", Residence::none}, {"permanent", Residence::permanent}, {"temporary", Residence::temporary}});

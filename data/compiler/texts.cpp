@@ -58,8 +58,10 @@ Message parseMessage(const Line& line) {
     line.fail("'" + std::string(id) + "' is not a message id: QRN, four digits, and I, W, E or S");
   }
   if (text.empty()) line.fail("the message has no text");
-  line.requireFit("the text", text, sizeof(MessageRecord::text));
-  return {line, {Name<8>(id), Name<72>(text)}};
+  // Id and text are shown as one line, with nothing else between them.
+  const std::string gap = id == kIdentificationKey.text() ? "" : " ";
+  line.requireFit("the text", text, sizeof(MessageRecord::text) - gap.size());
+  return {line, {Name<8>(id), Name<72>(gap + std::string(text))}};
 }
 
 // "help ID[,ID...] Title".
@@ -108,7 +110,7 @@ std::vector<HelpRecord> HelpItem::records() const {
 
 HelpItem Message::help() const {
   HelpItem item{line, std::string(record.id.text()), std::string(severityTitle(record.id.chars.back())), {{}}};
-  std::string text(record.text.text());
+  std::string text(trimmed(record.text.view()));
   for (const std::string_view placeholder : {"%1", "%2", "%3"}) {
     for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) text.replace(at, 2, "...");
   }
