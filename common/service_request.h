@@ -23,6 +23,7 @@ inline constexpr SvcFunction kLocateFacility = "LF\0";      // likewise, or a mi
 inline constexpr SvcFunction kActForTerminal = "R\0\0";     // key: terminal id, with the operand
 inline constexpr SvcFunction kReleaseSession = "RR\0";      // key: session id, with the operand
 inline constexpr SvcFunction kAcquireTerminal = "AX ";      // key: terminal id
+inline constexpr SvcFunction kInstallTerminal = "IT\0";     // caller area: EpiInstallArea
 inline constexpr SvcFunction kLocateSystem = "L G";         // key: system id; answer: ConnectionEntry
 inline constexpr SvcFunction kLocateSystemByName = "LNG";   // key: system name; answer: ConnectionEntry
 inline constexpr SvcFunction kLocatePartnerLu = "LS\0";     // key: partner LU name; answer: ConnectionEntry

@@ -1,4 +1,5 @@
 // What a task asks about itself and its system, and what it asks of other tasks.
+#include "common/cvda.h"
 #include "common/global_area.h"
 #include "common/message_request.h"
 #include "common/task_area.h"
@@ -20,6 +21,7 @@ constexpr Descriptor kWait = "        W       ";
 constexpr Descriptor kResource = "R     L         ";
 constexpr Descriptor kNoSuspend = "        N       ";
 constexpr Descriptor kSignOn = "UP              ";
+constexpr Descriptor kTerminalAcquisition = "   A  T         ";
 constexpr Descriptor kMessageText = "           C    ";
 
 constexpr Name<4> kBadAddressAbend = "ASRA";
@@ -114,6 +116,13 @@ Condition Task::signOn(Name<8> user, Name<8> password, Accept accept) {
 Condition Task::signOff(Accept accept) {
   prepare(accept);
   return issue(Command::signOff, Descriptor::blank(), {}, accept);
+}
+
+Condition Task::releaseTerminal(Name<4> terminal, Accept accept) {
+  prepare(accept);
+  const Be<Cvda> state = Cvda::released;
+  block_.secondId() = terminal;
+  return issue(Command::setTerminal, kTerminalAcquisition, {{}, {}, {}, bytesOf(state)}, accept);
 }
 
 void Task::fetchMessage(MessageRequest& request) {

@@ -163,6 +163,9 @@ class Task {
   Condition signOn(Name<8> user, Name<8> password, Accept accept = {});
   Condition signOff(Accept accept = {});
 
+  // SET TERMINAL ACQSTATUS(RELEASED): the terminal ends once no task runs on it.
+  Condition releaseTerminal(Name<4> terminal, Accept accept = {});
+
   // FN_MSGTEXT: the monitor fills in the reply, as a LINK to MSGSHOW would.
   void fetchMessage(MessageRequest& request);
 

@@ -85,6 +85,10 @@ class Terminal {
   Terminal& waitFor(std::string_view text);
   Terminal& waitUntilEnded();
 
+  // Deletes the idle terminal and waits until it has gone. Otherwise it stays in the monitor for as long
+  // as the test has any terminal.
+  Terminal& signOff();
+
   // ---- The screen, as it is seen: attributes, nulls and dark fields are blanks
 
   // Without the blanks at the end of each row.
