@@ -108,8 +108,9 @@ Monitor::Monitor() : core_(std::make_unique<Core>(*this)) {
 }
 
 Monitor::~Monitor() {
-  core_->queues.reset();
+  core_->queues->stopServing();
   while (!components_.empty()) components_.pop_back();
+  core_->queues.reset();
   publishPhase(global(), MonitorPhase::absent);
 }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <mutex>
+
 #include "common/log_element.h"
 #include "common/system_names.h"
 #include "monitor/core/log.h"
@@ -66,10 +68,16 @@ void RequestQueues::start() {
   startReader(log_, &RequestQueues::takeLogElement);
 }
 
+void RequestQueues::stopServing() {
+  const std::unique_lock lock(mutex_);
+  serving_ = false;
+}
+
 void RequestQueues::startReader(os::QueueHandle queue, void (RequestQueues::*take)(const os::QueueElement&)) {
   const auto read = [this, queue, take] {
     while (const auto element = queue.read()) {
       if (element->request == kEndOfQueue && element->sender == os::currentProcess()) return;
+      const std::shared_lock lock(mutex_);
       (this->*take)(*element);
     }
   };
@@ -82,7 +90,8 @@ void RequestQueues::takeIntervalRequest(const os::QueueElement& element) {
   auto* const message = enclosure.as<IceQueueMsg>();
   if (message == nullptr || message->marker != IceQueueMsg::kMarker) return;
   IceRequest request = message->request;
-  monitor_.services().answer(request);
+  request.result = static_cast<std::uint32_t>(IceAnswer::unavailable);
+  if (serving_) monitor_.services().answer(request);
   message->request = request;
   message->doneEvent.post();
 }
@@ -94,7 +103,8 @@ void RequestQueues::takeGlobalRequest(const os::QueueElement& element) {
   auto* const block = enclosure.as<EtiBlock>();
   if (block == nullptr || GlobalRequest{element.request} != GlobalRequest::initiateTransaction) return;
   EtiBlock request = *block;
-  monitor_.services().answer(request);
+  request.result = static_cast<Byte>(InitiateAnswer::unavailable);
+  if (serving_) monitor_.services().answer(request);
   block->result = request.result;
   os::EventHandle(request.doneEvent).post();
 }
@@ -118,7 +128,7 @@ void RequestQueues::takeLogElement(const os::QueueElement& element) {
 
   const auto& [first, second, third] = message->inserts;
   MessageRequest request = messageRequest(message->msgId, first.text(), second.text(), third.text());
-  if (monitor_.formatMessage) monitor_.formatMessage(request);
+  if (serving_ && monitor_.formatMessage) monitor_.formatMessage(request);
   logLine(request.succeeded()
               ? fmt::format("{} {}", request.reply.id.text(), trimmed(request.reply.text.text()))
               : fmt::format("{} {} {} {}", message->msgId.text(), first.text(), second.text(), third.text()));

@@ -2,6 +2,7 @@
 // queue and the log. Each is read by a thread of its own, from start() until this is destroyed.
 #pragma once
 
+#include <shared_mutex>
 #include <vector>
 
 #include "platform/ipc/queue.h"
@@ -18,6 +19,9 @@ class RequestQueues {
 
   void start();
 
+  // From now on requests are still answered, but refused: the components that served them may go.
+  void stopServing();
+
  private:
   void startReader(os::QueueHandle queue, void (RequestQueues::*take)(const os::QueueElement&));
   void takeIntervalRequest(const os::QueueElement& element);
@@ -26,6 +30,8 @@ class RequestQueues {
   void switchState();
 
   Monitor& monitor_;
+  std::shared_mutex mutex_;  // shared while a request is served
+  bool serving_ = true;
   os::Queue interval_;
   os::Queue global_;
   os::Queue log_;

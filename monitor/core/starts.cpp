@@ -22,7 +22,8 @@ TaskStart taskFor(PendingStart start) {
 }  // namespace
 
 Condition Starts::check(const PendingStart& start) {
-  if (monitor_.dispatcher().check(start.tranId) == StartResult::unknownTransaction) return Condition::transIdErr;
+  const StartResult result = monitor_.dispatcher().check(start.tranId);
+  if (result != StartResult::started) return result == StartResult::stopping ? Condition::invReq : Condition::transIdErr;
   if (!start.termId.empty() && (terminals_ == nullptr || !terminals_->knows(start.termId))) return Condition::termIdErr;
   return Condition::normal;
 }

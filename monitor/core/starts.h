@@ -39,7 +39,7 @@ class Starts {
   // Before the monitor starts.
   void useTerminals(StartTerminals& terminals) { terminals_ = &terminals; }
 
-  // Normal, TRANSIDERR or TERMIDERR.
+  // Normal, TRANSIDERR, TERMIDERR, or during a shutdown INVREQ.
   Condition check(const PendingStart& start);
   void add(PendingStart start, std::chrono::milliseconds delay = {});
 

@@ -59,7 +59,9 @@ void Task::run() {
     abend({kAbendProgramFault, failure.what()});
     finishAbend();
   }
-  if (!abending_ && !commit()) {
+  if (abending_ || isCancelled()) {
+    rollBack();
+  } else if (!commit()) {
     abend({kAbendCommitFailed, "its changes could not be committed"});
     finishAbend();
   }

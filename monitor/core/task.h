@@ -78,7 +78,7 @@ class Task {
   // The task that this thread is running, or null.
   static Task* current();
 
-  // From attaching the facility to detaching it. The work is committed unless the task ends abnormally.
+  // From attaching the facility to detaching it. The work is committed unless the task abends or is cancelled.
   void run();
 
   [[nodiscard]] Monitor& monitor() const { return monitor_; }
