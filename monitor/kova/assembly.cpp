@@ -1,6 +1,8 @@
 #include "monitor/kova/assembly.h"
 
 #include "monitor/commands/families.h"
+#include "monitor/messages/message_support.h"
+#include "monitor/terminal/terminal_control.h"
 
 namespace kova::monitor {
 
@@ -17,6 +19,8 @@ void assemble(Monitor& monitor) {
   serveOutsideStarts(monitor);
 
   // Components start in this order, and stop in the opposite one: what lets work in comes last.
+  monitor.add<MessageSupport>();
+  monitor.add<TerminalControl>();
 }
 
 }  // namespace kova::monitor

@@ -22,7 +22,6 @@ constexpr Descriptor kResource = "R     L         ";
 constexpr Descriptor kNoSuspend = "        N       ";
 constexpr Descriptor kSignOn = "UP              ";
 constexpr Descriptor kTerminalAcquisition = "   A  T         ";
-constexpr Descriptor kMessageText = "           C    ";
 
 constexpr Name<4> kBadAddressAbend = "ASRA";
 
@@ -126,7 +125,7 @@ Condition Task::releaseTerminal(Name<4> terminal, Accept accept) {
 }
 
 void Task::fetchMessage(MessageRequest& request) {
-  block_.options = kMessageText;
+  block_.options = Descriptor::blank();
   block_.length = sizeof request;
   callAs(plainCode(Command::messageText), {bytesOf(request)});
   dispatch();
