@@ -3,6 +3,8 @@
 #include "monitor/commands/families.h"
 #include "monitor/messages/message_support.h"
 #include "monitor/terminal/terminal_control.h"
+#include "monitor/files/file_control.h"
+#include "monitor/queues/queue_control.h"
 
 namespace kova::monitor {
 
@@ -19,6 +21,8 @@ void assemble(Monitor& monitor) {
   serveOutsideStarts(monitor);
 
   // Components start in this order, and stop in the opposite one: what lets work in comes last.
+  monitor.add<FileControl>();
+  monitor.add<QueueControl>();
   monitor.add<MessageSupport>();
   monitor.add<TerminalControl>();
 }

@@ -154,6 +154,8 @@ Status File::setStatus(const FileStatus& status) const {
       ::fchmod(descriptor_, readOnly ? host.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : host.st_mode | S_IWUSR) == 0);
 }
 
+bool isDevice(std::string_view path) { return deviceNamed(path) != Device::none; }
+
 bool fileExists(std::string_view path) { return ::access(hostPath(path).c_str(), F_OK) == 0; }
 
 Status removeFile(std::string_view path) { return outcome(::unlink(hostPath(path).c_str()) == 0); }

@@ -90,6 +90,7 @@ class File {
   OpenAction action_ = OpenAction::opened;
 };
 
+bool isDevice(std::string_view path);
 bool fileExists(std::string_view path);
 Status removeFile(std::string_view path);
 

@@ -122,6 +122,11 @@ std::optional<std::string> searchPath(std::string_view directories, std::string_
 
 std::optional<std::string> searchWorkDirectories(std::string_view name) { return searchPath(workList(), name); }
 
+std::string definedPath(std::string_view name) {
+  if (name.starts_with('\\') || name.starts_with('/') || startsWithDrive(name)) return hostPath(name);
+  return searchWorkDirectories(name).value_or(hostPath(workDirectory() + '/' + std::string(name)));
+}
+
 bool liesWithin(std::string_view path, std::string_view directory) {
   const auto inner = resolved(path);
   const auto outer = resolved(directory);

@@ -32,6 +32,10 @@ std::optional<std::string> searchPath(std::string_view directories, std::string_
 // The same along KOVAWRK.
 std::optional<std::string> searchWorkDirectories(std::string_view name);
 
+// The host path of a file that a definition names. A relative name is looked for along KOVAWRK, and belongs
+// to the work directory when it is nowhere yet.
+std::string definedPath(std::string_view name);
+
 // Whether `path`, which need not exist, lies below `directory` once ".." and symbolic links are resolved.
 bool liesWithin(std::string_view path, std::string_view directory);
 

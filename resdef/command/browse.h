@@ -1,4 +1,7 @@
 // A browse of one file, from STARTBR to ENDBR. Used only on the task's own thread.
+//
+// While the browse lasts, a read for update or a delete by key() takes the very record last read, even when
+// it is the second of two with that key.
 #pragma once
 
 #include <exception>
