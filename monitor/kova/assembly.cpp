@@ -1,10 +1,10 @@
 #include "monitor/kova/assembly.h"
 
 #include "monitor/commands/families.h"
-#include "monitor/messages/message_support.h"
-#include "monitor/terminal/terminal_control.h"
 #include "monitor/files/file_control.h"
+#include "monitor/messages/message_support.h"
 #include "monitor/queues/queue_control.h"
+#include "monitor/terminal/terminal_control.h"
 
 namespace kova::monitor {
 
