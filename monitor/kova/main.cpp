@@ -18,14 +18,23 @@ void addInit(CLI::App& app, InitOptions& options) {
   init.add_option("--id", options.sysId, "The system's id, up to 4 characters")->type_name("SYSID");
   CLI::Option* const user =
       init.add_option("--user", options.user, "Add a user who may run the table utilities")->type_name("NAME");
-  user->needs(init.add_flag("--password-stdin")->description("Read that user's password from standard input")->needs(user));
+  user->needs(
+      init.add_flag("--password-stdin")->description("Read that user's password from standard input")->needs(user));
   init.callback([&options] { initWorkDirectory(options); });
 }
 
 void addStop(CLI::App& app) {
   CLI::App& stop = *app.add_subcommand("stop", "Shut the monitor down, and wait until it has stopped");
-  const CLI::Option* const immediate = stop.add_flag("--immediate")->description("Cancel running tasks and undo their changes");
+  const CLI::Option* const immediate =
+      stop.add_flag("--immediate")->description("Cancel running tasks and undo their changes");
   stop.callback([immediate] { stopMonitor(immediate->count() != 0); });
+}
+
+void addTerminal(CLI::App& app, TerminalOptions& options) {
+  CLI::App& terminal = *app.add_subcommand("terminal", "Show a terminal of the running monitor; Ctrl-C leaves it");
+  terminal.add_option("--id", options.termId, "A defined terminal; by default the first free one of T001 to T004")
+      ->type_name("TERMID");
+  terminal.callback([&options] { runTerminal(options); });
 }
 
 int run(int argc, char** argv) {
@@ -38,6 +47,8 @@ int run(int argc, char** argv) {
   addInit(app, initOptions);
   app.add_subcommand("start", "Run the monitor in the foreground; Ctrl-C shuts it down")->callback(runMonitor);
   addStop(app);
+  TerminalOptions terminalOptions;
+  addTerminal(app, terminalOptions);
 
   CLI11_PARSE(app, argc, argv);
   return EXIT_SUCCESS;

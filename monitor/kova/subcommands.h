@@ -13,8 +13,13 @@ struct InitOptions {
   std::string user;  // whose password is the first line of standard input
 };
 
+struct TerminalOptions {
+  std::string termId;  // empty: any of the starting terminals
+};
+
 void initWorkDirectory(const InitOptions& options);
 void runMonitor();
 void stopMonitor(bool immediate);
+void runTerminal(const TerminalOptions& options);
 
 }  // namespace kova::monitor

@@ -25,7 +25,7 @@ class Session {
 
   const char* open(const ConsoleOptions& options) {
     const std::lock_guard lock(mutex_);
-    if (video_) return "The console is in use by another terminal of this process.";
+    if (video_) return "the console is in use by another terminal of this process.";
     try {
       codePage_.emplace(options.codePage);
       video_.emplace(options, *codePage_);

@@ -46,7 +46,7 @@ cchar_t styled(wchar_t glyph, Byte attribute) {
 
 std::string sizeProblem(const ConsoleOptions& options) {
   const auto size = [](auto columns, auto rows) { return std::to_string(columns) + "x" + std::to_string(rows); };
-  return "This terminal is " + size(COLS, LINES) + " and must be at least " + size(options.columns, options.rows) +
+  return "this terminal is " + size(COLS, LINES) + " and must be at least " + size(options.columns, options.rows) +
          ". Make its window larger.";
 }
 
@@ -54,7 +54,7 @@ std::string sizeProblem(const ConsoleOptions& options) {
 
 Video::Video(const ConsoleOptions& options, const CodePage& codePage) : options_(options), codePage_(codePage) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    throw std::runtime_error("The console needs a terminal as standard input and output. Run it without redirection.");
+    throw std::runtime_error("the console needs a terminal as standard input and output. Run it without redirection.");
   }
   std::setlocale(LC_CTYPE, "");
   armRescue();
@@ -62,7 +62,7 @@ Video::Video(const ConsoleOptions& options, const CodePage& codePage) : options_
   if (screen_ == nullptr || tigetstr("cup") == nullptr) {
     if (screen_ != nullptr) endwin();
     disarmRescue();
-    throw std::runtime_error("This kind of terminal cannot show a full screen. Set TERM, for example to xterm.");
+    throw std::runtime_error("this kind of terminal cannot show a full screen. Set TERM, for example to xterm.");
   }
   if (!fits()) {
     endwin();
@@ -121,7 +121,7 @@ void Video::fitToTerminal() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row != 0) resize_term(size.ws_row, size.ws_col);
   clear();
-  if (!fits()) addstr(sizeProblem(options_).c_str());
+  if (!fits()) addstr(("KOVA: " + sizeProblem(options_)).c_str());
   for (unsigned row = 0; fits() && row < rows_.size(); ++row) {
     for (unsigned column = 0; column < rows_[row].size(); ++column) draw(rows_[row][column], row, column);
   }

@@ -1,0 +1,121 @@
+#include "monitor/owner/welcome.h"
+
+#include "common/installed_tables.h"
+#include "platform/ipc/memory.h"
+#include "terminal/stream/builder.h"
+
+namespace kova::owner {
+namespace {
+
+using stream::Builder;
+using stream::Colour;
+using stream::attribute::kAutoskip;
+
+constexpr unsigned kRows = 24;
+constexpr unsigned kColumns = 80;
+
+constexpr unsigned kMargin = 2;
+constexpr unsigned kListWidth = 39;
+constexpr unsigned kTitleRow = 1;
+constexpr unsigned kInputRow = 3;
+constexpr unsigned kCodesRow = 5;
+constexpr unsigned kKeysRow = 17;
+constexpr unsigned kNoteRow = 24;
+
+struct Item {
+  std::string_view name;
+  std::string_view meaning;
+};
+
+constexpr Item kSuppliedCodes[] = {
+    {"HELP", "Read the help pages"},
+    {"CECI", "Try out a command"},
+    {"CEDF", "Step through a transaction"},
+    {"CEBR", "Browse a temporary queue"},
+    {"CEDA", "Resource definition menu"},
+    {"CAEX", "Exported resource packages"},
+    {"CSCA", "List screen definitions"},
+    {"CESF", "Sign off"},
+    {"EXIT", "End this terminal"},
+    {"CXPC", "Define transactions"},
+    {"CXPP", "Define programs"},
+    {"CXFC", "Define files"},
+    {"CXTC", "Define terminals"},
+    {"CXTS", "Define temporary queues"},
+    {"CXCN", "Define connections"},
+    {"CXCM", "Define conversion tables"},
+};
+
+constexpr Item kKeys[] = {
+    {"Return", "Enter"},          {"Esc", "Clear"},
+    {"Ctrl-C", "Leave"},          {"Tab", "Next field"},
+    {"F1-F12", "PF1 to PF12"},    {"Shift-F1-F12", "PF13 to PF24"},
+    {"Alt-1 to 3", "PA1 to PA3"}, {"End", "Erase to end of field"},
+};
+
+void addText(Builder& screen, Colour colour, std::string_view text) { screen.field(kAutoskip, colour).text(text); }
+
+// A heading, and below it the items down the left half and then down the right. Returns the next free row.
+unsigned addList(Builder& screen, unsigned row, std::string_view heading, std::span<const Item> items) {
+  addText(screen.at(row++, kMargin), Colour::white, heading);
+  const std::size_t height = (items.size() + 1) / 2;
+  for (unsigned column = kMargin + 1; !items.empty(); column += kListWidth, items = slice(items, height)) {
+    const std::span<const Item> half = slice(items, 0, height);
+    unsigned nameWidth = 0;
+    for (const Item& item : half) nameWidth = std::max(nameWidth, static_cast<unsigned>(item.name.size()));
+    for (unsigned line = 0; line < half.size(); ++line) {
+      addText(screen.at(row + line, column), Colour::yellow, half[line].name);
+      addText(screen.at(row + line, column + nameWidth + 2), Colour::turquoise, half[line].meaning);
+    }
+  }
+  return row + static_cast<unsigned>(height);
+}
+
+// Codes that begin with C are the system's; those that are not listed above are not for people.
+std::string otherCodes(Far<TransactionTable> table) {
+  constexpr std::size_t kMaxLength = 60;
+  std::string codes;
+  for (const TransactionEntry& entry : entriesOf(table)) {
+    const std::string_view code = entry.tranId.text();
+    const auto isCode = [code](const Item& item) { return item.name == code; };
+    if (code.starts_with('C') || std::ranges::any_of(kSuppliedCodes, isCode)) continue;
+    if (codes.size() >= kMaxLength) return codes + "...";
+    codes.append(code).append(" ");
+  }
+  return codes;
+}
+
+void addCodes(Builder& screen, Far<TransactionTable> table) {
+  const auto held = os::SharedBlock::get(table.as());
+  if (!held) table = nullptr;
+  std::vector<Item> installed;
+  for (const Item& code : kSuppliedCodes) {
+    if (findTransaction(table, Name<4>(code.name)) != nullptr) installed.push_back(code);
+  }
+  const unsigned row = addList(screen, kCodesRow, "Transactions", installed);
+  if (const std::string others = otherCodes(table); !others.empty()) {
+    addText(screen.at(row + 1, kMargin + 1), Colour::turquoise, "Also:");
+    addText(screen, Colour::yellow, others);
+  }
+}
+
+}  // namespace
+
+std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned rows, unsigned columns) {
+  if (rows < kRows || columns < kColumns) return {};
+  Builder screen(columns);
+  addText(screen.at(kTitleRow, kMargin), Colour::white, "KOVA");
+  addText(screen, Colour::turquoise,
+          " system " + std::string(system.sysName.text()) + ", terminal " + std::string(termId.text()));
+
+  addText(screen.at(kInputRow, kMargin), Colour::green, "Type a code and press Return:");
+  screen.field(0, Colour::green, stream::Highlight::underscore).cursor().at(kInputRow, kColumns - 1).field(kAutoskip);
+
+  addCodes(screen, system.tranTable);
+  addList(screen, kKeysRow, "Keys", kKeys);
+  addText(screen.at(kNoteRow, kMargin), Colour::blue,
+          "A code works on any cleared screen too. Return alone brings this list back.");
+  return screen.string();
+}
+
+}  // namespace kova::owner
