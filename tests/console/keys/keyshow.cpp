@@ -38,7 +38,7 @@ void run(Task& task) {
   if (task.transactionId() == "NOTE") {
     task.send(asBytes("A note has come"));
   } else if (task.transactionId() == "LATE") {
-    task.start("NOTE", {.interval = Packed<4>(1), .terminal = task.terminalId()});
+    task.start("NOTE", {.terminal = task.terminalId(), .interval = Packed<4>(1)});
   } else {
     task.send(asBytes("Hanging"));
     task.delay(Packed<4>(1000));
