@@ -27,6 +27,9 @@ struct Item {
   std::string_view meaning;
 };
 
+// Built into the monitor, and so in no table.
+constexpr std::string_view kExit = "EXIT";
+
 constexpr Item kSuppliedCodes[] = {
     {"HELP", "Read the help pages"},
     {"CECI", "Try out a command"},
@@ -36,7 +39,7 @@ constexpr Item kSuppliedCodes[] = {
     {"CAEX", "Exported resource packages"},
     {"CSCA", "List screen definitions"},
     {"CESF", "Sign off"},
-    {"EXIT", "End this terminal"},
+    {kExit, "End this terminal"},
     {"CXPC", "Define transactions"},
     {"CXPP", "Define programs"},
     {"CXFC", "Define files"},
@@ -90,7 +93,7 @@ void addCodes(Builder& screen, Far<TransactionTable> table) {
   if (!held) table = nullptr;
   std::vector<Item> installed;
   for (const Item& code : kSuppliedCodes) {
-    if (findTransaction(table, Name<4>(code.name)) != nullptr) installed.push_back(code);
+    if (code.name == kExit || findTransaction(table, Name<4>(code.name)) != nullptr) installed.push_back(code);
   }
   const unsigned row = addList(screen, kCodesRow, "Transactions", installed);
   if (const std::string others = otherCodes(table); !others.empty()) {

@@ -36,7 +36,7 @@ class Console : public testing::Test, Defined {
 };
 
 TEST_F(Console, ACodeStartsItsTransactionFromTheWelcomeAndFromAClearScreen) {
-  for (const char* text : {"Also: HANG KEYS LATE NOTE", "Ctrl-C", "T001"}) tmux_.shows(text);
+  for (const char* text : {"Also: HANG KEYS LATE NOTE", "EXIT", "Ctrl-C", "T001"}) tmux_.shows(text);
   tmux_.press({" keys one", "Enter"});
   tmux_.shows("started with <KEYS ONE>");
   tmux_.press({"bye", "Enter"});
@@ -72,7 +72,10 @@ TEST_F(Console, EveryKeyWorks) {
 }
 
 TEST_F(Console, AStartedTransactionInterruptsTheWaitForAKey) {
-  tmux_.press({"late", "Enter"});
+  Tmux second("second");
+  second.run(terminalCommand());
+  second.shows(kWelcome);
+  second.press({"late", "Enter"});
   tmux_.shows("A note has come");
 }
 

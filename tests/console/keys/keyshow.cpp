@@ -1,5 +1,5 @@
 // The transactions that the console's tests run. KEYS reports every key and what was typed, until BYE is;
-// LATE has NOTE started at its terminal; HANG keeps the keyboard locked.
+// LATE has NOTE started at T001; HANG keeps the keyboard locked.
 #include <string>
 
 #include "resdef/command/task.h"
@@ -38,9 +38,11 @@ void run(Task& task) {
   if (task.transactionId() == "NOTE") {
     task.send(asBytes("A note has come"));
   } else if (task.transactionId() == "LATE") {
-    task.start("NOTE", {.terminal = task.terminalId(), .interval = Packed<4>(1)});
+    task.start("NOTE", {.terminal = "T001"});
   } else {
+    // The monitor holds a write back until the next one.
     task.send(asBytes("Hanging"));
+    task.send(asBytes("Done"));
     task.delay(Packed<4>(1000));
   }
 }
