@@ -8,7 +8,7 @@
 #include "common/cvda.h"
 #include "monitor/core/command_table.h"
 #include "monitor/core/lent_buffer.h"
-#include "platform/filemgr/filemgr.h"
+#include "platform/filemgr/keyed_file.h"
 
 namespace kova::monitor {
 
