@@ -23,7 +23,8 @@ TaskStart taskFor(PendingStart start) {
 
 Condition Starts::check(const PendingStart& start) {
   const StartResult result = monitor_.dispatcher().check(start.tranId);
-  if (result != StartResult::started) return result == StartResult::stopping ? Condition::invReq : Condition::transIdErr;
+  if (result != StartResult::started)
+    return result == StartResult::stopping ? Condition::invReq : Condition::transIdErr;
   if (!start.termId.empty() && (terminals_ == nullptr || !terminals_->knows(start.termId))) return Condition::termIdErr;
   return Condition::normal;
 }
@@ -97,9 +98,9 @@ std::optional<StartData> Starts::retrieve(Task& task, bool wait) {
 
   std::unique_lock lock(mutex_);
   if (!(wait ? becameDue_.wait(lock, task.cancellation(), found) : found())) return std::nullopt;
-  StartData data = std::move(oldest->data);
-  due_.erase(oldest);
-  return data;
+  std::list<PendingStart> taken;
+  taken.splice(taken.end(), due_, oldest);
+  return std::move(taken.front().data);
 }
 
 }  // namespace kova::monitor

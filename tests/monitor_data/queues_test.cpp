@@ -59,7 +59,8 @@ TEST_F(QueueCommands, OnlyRecoverableQueuesFollowTheUnitOfWorkAndOutlastTheMonit
   defineQueue("KFAR", TemporaryQueueDefinition{.remoteSystem = "AWAY"});
   defineQueue("KEPT", Destination{.type = Destination::Type::local, .recoverable = YesNo::yes});
   EXPECT_EQ(add("KFAR1", "x"), "SYSIDERR");
-  EXPECT_EQ(add("KEPT", "committed") + put("KEPT", "a") + put("KEPT", "b"), "");
+  EXPECT_EQ(add("KEPT", "committed"), "");
+  for (const char* record : {"a", "b"}) EXPECT_EQ(put("KEPT", record), "");
   unit.commit();
   EXPECT_EQ(add("KEPT", "undone") + add("PLAIN", "stays"), "");
   EXPECT_EQ(take("KEPT"), "a");
