@@ -70,7 +70,7 @@ enum {
   EPI_EVENT_SEND = 1,     /* the data is a 3270 write: command, write control character, orders and text */
   EPI_EVENT_CONVERSE = 2, /* reply now: with the whole buffer if the data is "2", else with the next key */
   EPI_EVENT_TRANSACTION_ENDED = 3,
-  EPI_EVENT_TRANSACTION_STARTED = 4, /* by the monitor itself */
+  EPI_EVENT_TRANSACTION_STARTED = 4, /* by a start of this program, or by the monitor itself */
   EPI_EVENT_TERMINAL_ENDED = 5       /* its index is free again */
 };
 
