@@ -1,5 +1,5 @@
-// A child process that cannot outlive its test: it is killed when this object goes, or the test's
-// process does. One thread at a time.
+// A child process that cannot outlive its test: it is killed when this object goes, or the
+// thread that started it does. One thread at a time.
 #pragma once
 
 #include <functional>

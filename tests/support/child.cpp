@@ -1,0 +1,163 @@
+#include "tests/support/child.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "tests/support/machine.h"
+
+namespace kova::test {
+namespace {
+
+constexpr int kCannotRun = 127;
+constexpr int kSignalBase = 128;
+
+// Unlike a pipe it never fills, so a child cannot block on output that nobody reads.
+class MemoryFile {
+ public:
+  explicit MemoryFile(std::string_view content = {}) : descriptor_(memfd_create("child", MFD_CLOEXEC)) {
+    if (descriptor_ < 0 || (!content.empty() && pwrite(descriptor_, content.data(), content.size(), 0) < 0)) {
+      throw std::system_error(errno, std::generic_category(), "memory file");
+    }
+    fcntl(descriptor_, F_SETFL, O_APPEND);
+  }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() { close(descriptor_); }
+
+  void becomeStream(int stream) const { dup2(descriptor_, stream); }
+  [[nodiscard]] std::string content() const { return readFile("/proc/self/fd/" + std::to_string(descriptor_)); }
+
+ private:
+  int descriptor_;
+};
+
+void applyInChild(const ChildOptions& options) {
+  for (const std::string& setting : options.environment) {
+    const std::size_t equals = setting.find('=');
+    if (equals == std::string::npos) {
+      unsetenv(setting.c_str());
+    } else {
+      setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+    }
+  }
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(kCannotRun);
+}
+
+// An exception must not carry the copy on into the rest of the test.
+[[noreturn]] void runAndExit(const std::function<int()>& body) noexcept {
+  // The parent's static objects are not the copy's to destroy: their threads are not here to be joined.
+  on_exit(
+      [](int status, void*) {
+        std::fflush(nullptr);
+        _exit(status);
+      },
+      nullptr);
+  std::exit(body());
+}
+
+}  // namespace
+
+struct Child::State {
+  explicit State(std::string_view text) : input(text) {}
+  ~State() { kill(); }
+
+  void collect(int flags) {
+    int status = 0;
+    if (result != kStillRunning || waitpid(pid, &status, flags) != pid) return;
+    result = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalBase + WTERMSIG(status);
+  }
+
+  void signal(int number) const {
+    if (pid > 0 && result == kStillRunning) ::kill(pid, number);
+  }
+
+  void kill() {
+    signal(SIGKILL);
+    if (pid > 0) collect(0);
+  }
+
+  MemoryFile input;
+  MemoryFile output;
+  MemoryFile errors;
+  pid_t pid = 0;
+  int result = kStillRunning;
+};
+
+Child::Child() = default;
+Child::Child(Child&&) noexcept = default;
+Child& Child::operator=(Child&&) noexcept = default;
+Child::~Child() = default;
+
+Child Child::fork(const std::function<int()>& body, const ChildOptions& options) {
+  Child child;
+  child.state_ = std::make_unique<State>(options.input);
+  State& state = *child.state_;
+  const pid_t parent = getpid();
+  std::fflush(nullptr);
+  state.pid = ::fork();
+  if (state.pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (state.pid > 0) return child;
+
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(kCannotRun);
+  state.input.becomeStream(STDIN_FILENO);
+  state.output.becomeStream(STDOUT_FILENO);
+  state.errors.becomeStream(STDERR_FILENO);
+  applyInChild(options);
+  runAndExit(body);
+}
+
+Child Child::spawn(const std::vector<std::string>& command, const ChildOptions& options) {
+  std::vector<char*> arguments;
+  for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(nullptr);
+  const auto replaceProgram = [&arguments] {
+    execvp(arguments.front(), arguments.data());
+    std::perror(arguments.front());
+    return kCannotRun;
+  };
+  return fork(replaceProgram, options);
+}
+
+int Child::wait(std::chrono::milliseconds limit) {
+  const auto ended = [this] {
+    state_->collect(WNOHANG);
+    return state_->result != kStillRunning;
+  };
+  return waitUntil(ended, limit) ? state_->result : kStillRunning;
+}
+
+void Child::signal(int number) { state_->signal(number); }
+
+void Child::kill() {
+  if (state_) state_->kill();
+}
+
+std::string Child::output() const { return state_->output.content(); }
+
+std::string Child::errors() const { return state_->errors.content(); }
+
+bool Child::waitForOutput(std::string_view text, std::chrono::milliseconds limit) {
+  const auto came = [&] { return output().find(text) != std::string::npos; };
+  return waitUntil([&] { return came() || !running(); }, limit) && came();
+}
+
+int Child::pid() const { return state_->pid; }
+
+void say(std::string_view line) {
+  std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stdout);
+}
+
+}  // namespace kova::test
+
+// A forked copy starts a keeper thread of its own, which ThreadSanitizer refuses unless it is told.
+extern "C" const char* __tsan_default_options() { return "die_after_fork=0"; }
