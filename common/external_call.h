@@ -48,6 +48,9 @@ struct EciBasicBlock {
   LeInt32 uowToken;
   Name<4> sysId;
   Le<BlockVersion> blockVersion;
+
+  // The code of a request that reaches no running monitor.
+  [[nodiscard]] CallCode unreachableCode() const { return uowToken != 0 ? XC_RC_MONITOR_LOST : XC_RC_NO_MONITOR; }
 };
 static_assert(sizeof(EciBasicBlock) == 64 && offsetof(EciBasicBlock, commarea) == 34 &&
               offsetof(EciBasicBlock, uowToken) == 54);
@@ -111,6 +114,7 @@ struct CallKind {
   Modes modes;
 
   [[nodiscard]] constexpr bool usesSoleSlot() const { return number <= XC_CALL_SOLE_WINDOW; }
+  [[nodiscard]] constexpr bool waits() const { return delivery == Delivery::wait; }
   [[nodiscard]] constexpr bool collects() const {
     return purpose == Purpose::collect || purpose == Purpose::collectQualified;
   }

@@ -18,4 +18,13 @@ inline void traceCall(TraceClass traceClass, TraceId id, TraceWord data1 = 0, Tr
   if (isCallTraceOn()) ECITRACEENTRY(traceClass, id.chars.data(), data1.number(), data2.number());
 }
 
+// Runs a routine between its entry point and its exit point, which shows the code that it returns.
+template <class Routine>
+auto traced(TraceId entry, TraceId exit, Routine routine) {
+  traceCall(trace_class::kEntry, entry);
+  const auto code = routine();
+  traceCall(trace_class::kExit, exit, code);
+  return code;
+}
+
 }  // namespace kova
