@@ -312,6 +312,13 @@ TEST(TestTerminal, AnswersReadBufferAndSeesWhatTheMonitorStarts) {
   terminal.run("PROB LATER").waitFor("STARTED BY THE MONITOR").press(Aid::enter).signOff();
 }
 
+TEST(CommandGateway, FindsATerminalByNetNameAndGivesItemsBeyondTheSlots) {
+  const MonitorProcess monitor = probedMonitor("terminal TALL netName=LONGNAME rows=43");
+  Terminal terminal;
+  EXPECT_THAT(terminal.run("PROB ASK LONGNAME"), Shows("TALL HAS 43 ROWS"));
+  EXPECT_THAT(terminal.run("PROB ASK NOBODY"), Shows("none HAS 0 ROWS"));
+}
+
 TEST(Example, PrintsTheScreensOfATransaction) {
   const MonitorProcess monitor;
   Child example = Child::spawn({buildPath("bin/example_screen"), "HELP CEBR"});

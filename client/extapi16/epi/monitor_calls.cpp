@@ -1,7 +1,7 @@
 #include "client/extapi16/epi/monitor_calls.h"
 
 #include "client/extapi16/call_entries.h"
-#include "client/timereq/timereq.h"
+#include "client/timereq/interval_client.h"
 #include "common/ice_request.h"
 #include "kova/state.h"
 
@@ -43,7 +43,7 @@ Failure requestStart(Call& call, ConstBytes input) {
   request.termId = terminal.id;
   request.data = terminal.startData.address();
   request.dataLength = static_cast<std::uint32_t>(input.size());
-  const std::uint32_t code = call.unlocked([&request] { return _ICE_MANAGER(&request); });
+  const std::uint32_t code = call.unlocked([&request] { return askIntervalControl(request); });
   return code == 0 ? Failure{} : Failure{EPI_CAUSE_SYSTEM_ERROR, code};
 }
 

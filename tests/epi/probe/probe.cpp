@@ -6,9 +6,11 @@
 //   PROB LATER             has the monitor start PROB here, which says so and waits for a key
 //   PROB FILL queue n len  n items that begin "ITEM n" and end in '$'
 //   PROB EDF               links to CEBR as the diagnostic display does
+//   PROB ASK netname       the id and the height of that terminal, through the command gateway
 
 #include <sstream>
 
+#include "cmdtools/cmdgate/cmdgate.h"
 #include "platform/base/text.h"
 #include "resdef/command/task.h"
 
@@ -30,6 +32,21 @@ void fill(Task& task, std::istream& words) {
   for (unsigned number = 1; number <= count; ++number) {
     task.writeItem(Name<8>(queue), padded("ITEM " + std::to_string(number) + '\1', length - 1) + '$');
   }
+}
+
+void ask(Task& task, std::istream& words) {
+  std::string netName;
+  words >> netName;
+  const gate::PreparedBlock prepared{
+      static_cast<std::uint32_t>(gate::Argument::altScreenHeight),
+      {.object = gate::CommandFlags::Object::netName, .conditions = gate::CommandFlags::Conditions::returned}};
+  Name<4> id = "none";
+  Be16 height{};
+  WJXEIBLK* const block = &task.block();
+  block->name = Name<8>(netName);
+  block->function = plainCode(Command::inquireTerminal);
+  gate::_qrnsrv(nullptr, block, nullptr, &prepared, block, &id, block, block, block, &height);
+  task.send(std::string(id.view()) + " HAS " + std::to_string(height) + " ROWS");
 }
 
 void probe(Task& task) {
@@ -54,6 +71,8 @@ void probe(Task& task) {
     task.start(task.transactionId(), {.terminal = task.terminalId()});
   } else if (verb == "FILL") {
     fill(task, words);
+  } else if (verb == "ASK") {
+    ask(task, words);
   } else if (verb == "EDF") {
     Name<3566> area = "         T777";
     task.link("QVIEWER", area);
