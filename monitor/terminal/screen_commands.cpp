@@ -168,12 +168,22 @@ Response converse(Task& task, const Request& request) {
   return sent.normal() ? receive(task, request) : sent;
 }
 
+struct LastMap : TaskState {
+  ScreenKey key{};
+  std::shared_ptr<const Map> map;
+};
+
 using MapCommand = Response(Dialogue&, const Request&, const Map&);
 
 Response withMap(MapLibrary& maps, Task& task, const Request& request, MapCommand command) {
   Dialogue& dialogue = dialogueOf(task);
-  const auto map = maps.find({request.has(kMapset) ? request.block().mapset : request.name(), request.name()});
-  if (!map) return Condition::invReq;
+  const ScreenKey key{request.has(kMapset) ? request.block().mapset : request.name(), request.name()};
+  // The answer to a screen is read by the very map that made it, whatever the file holds by then.
+  LastMap& last = task.state<LastMap>();
+  if (request.command() == Command::send || !last.map || last.key != key) last.map = maps.find(key);
+  last.key = key;
+  const Map* const map = last.map.get();
+  if (map == nullptr) return Condition::invReq;
   if (!map->fits(dialogue.format())) return Condition::invMpSz;
   dialogue.noteMap(map->rows(), map->columns());
   return command(dialogue, request, *map);
