@@ -8,6 +8,7 @@
 #include "client/callstub/callstub.h"
 #include "client/msgrelay/msgrelay.h"
 #include "client/thunkaid/call_trace.h"
+#include "platform/base/text.h"
 #include "platform/far/accessible.h"
 #include "platform/files/paths.h"
 #include "platform/process/thread.h"
