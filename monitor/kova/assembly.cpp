@@ -1,5 +1,6 @@
 #include "monitor/kova/assembly.h"
 
+#include "monitor/calls/external_calls.h"
 #include "monitor/commands/families.h"
 #include "monitor/files/file_control.h"
 #include "monitor/messages/message_support.h"
@@ -25,6 +26,7 @@ void assemble(Monitor& monitor) {
   monitor.add<QueueControl>();
   monitor.add<MessageSupport>();
   monitor.add<TerminalControl>();
+  monitor.add<ExternalCalls>();
 }
 
 }  // namespace kova::monitor
