@@ -58,6 +58,13 @@ RelayCode chooseById(EciParmBlock& block) {
   return code;
 }
 
+// A process has one transport. In a monitor's process the listener reads it, so the stub would get no answer.
+bool isOwnSystem(Name<4> sysId) {
+  os::ProcessId process = os::kNoProcess;
+  return static_cast<std::uint16_t>(_QrnGetKovaPid()) == os::currentProcess() &&
+         Relay_GetKovaSessionId(sysId.chars.data(), &process) == RELAY_RC_OK && process == os::currentProcess();
+}
+
 CallCode callStub(EciParmBlock& block, CallerWidth width) {
   const auto entry = stubEntry.get();
   if (!entry) {
@@ -104,6 +111,7 @@ CallCode route(EciParmBlock* block, CallerWidth width) {
   const RelayCode chosen = version == BlockVersion::extended ? chooseByName(*block) : chooseById(*block);
   if (chosen == RELAY_RC_NOT_FOUND) return XC_RC_UNKNOWN_SYSTEM;
   if (chosen == RELAY_RC_OK) {
+    if (isOwnSystem(block->sysId)) return callRelay(*block);
     stubWasUsed = true;
     return callStub(*block, width);
   }

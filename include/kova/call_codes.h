@@ -62,6 +62,7 @@ enum {
   XC_RC_NO_THREAD = -13,
   XC_RC_BAD_CALL_TYPE = -14,
   XC_RC_BUSY = -15,
+  XC_RC_REFUSED = -16, /* by the request queue */
   XC_RC_NO_SLOT = -17,
   XC_RC_NO_SEMAPHORE = -18,
   XC_RC_BAD_ADDRESS = -19,

@@ -20,7 +20,10 @@ void ExternalCalls::start() {
   isListening_ = true;
 }
 
-void ExternalCalls::quiesce() { EciLO_UpdateStatus(0, 1); }
+void ExternalCalls::quiesce() {
+  EciLO_UpdateStatus(0, 1);
+  queueServer_.announceShutdown();
+}
 
 void ExternalCalls::servePendingCall(Task& task) {
   // Someone who types the transaction's name at a terminal must not take a call along.

@@ -1,7 +1,8 @@
-// Lets external calls in: starts the call listener, and serves the transaction that it schedules for each
-// unit of work.
+// Lets external calls in: starts the call listener, serves the transaction that it schedules for each
+// unit of work, and keeps the server of the request queue.
 #pragma once
 
+#include "monitor/calls/queue_server.h"
 #include "monitor/calls/unit_of_work.h"
 #include "monitor/core/monitor.h"
 
@@ -22,6 +23,7 @@ class ExternalCalls final : public Component {
 
   Monitor& monitor_;
   UnitsOfWork units_;
+  QueueServer queueServer_{monitor_, units_};
   bool isListening_ = false;
 };
 
