@@ -112,6 +112,11 @@ static_assert(offsetof(TerminalEntry, partner) == 139);
 static_assert(offsetof(TerminalEntry, diagnostics) == 159);
 static_assert(offsetof(TerminalEntry, link) == 212);
 
+constexpr bool isLocalVideo(const TerminalEntry& entry) {
+  return entry.kind != EntryKind::remoteTerminal &&
+         (entry.type == TerminalType::video || entry.type == TerminalType::fullScreen);
+}
+
 // The mirror's name for the entry in which it leaves its partner's credentials.
 using ShipUserRecord = TerminalEntry;
 

@@ -5,6 +5,7 @@
 #include "monitor/files/file_control.h"
 #include "monitor/messages/message_support.h"
 #include "monitor/queues/queue_control.h"
+#include "monitor/startup/start_up.h"
 #include "monitor/terminal/terminal_control.h"
 
 namespace kova::monitor {
@@ -26,6 +27,7 @@ void assemble(Monitor& monitor) {
   monitor.add<QueueControl>();
   monitor.add<MessageSupport>();
   monitor.add<TerminalControl>();
+  monitor.add<StartUp>();
   monitor.add<ExternalCalls>();
 }
 

@@ -13,8 +13,12 @@ constexpr Name<4> kExitTransaction = "EXIT";
 constexpr Byte kOwnedType = 1;
 constexpr Byte kReleasableType = 2;
 
+// VIDONLY does it where it can.
 void endOwnTerminal(Task& task) {
-  if (const auto* dialogue = task.facility<Dialogue>()) dialogue->terminal().release(EndReason::released);
+  const auto* const dialogue = task.facility<Dialogue>();
+  if (dialogue == nullptr) return;
+  const bool released = isLocalVideo(*dialogue->terminal().entry().get()) && !task.runProgram("VIDONLY", {});
+  if (!released) dialogue->terminal().release(EndReason::released);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "monitor/core/definitions.h"
 #include "monitor/core/monitor.h"
+#include "monitor/startup/start_up.h"
 #include "platform/base/text.h"
 
 namespace kova::monitor {
@@ -98,7 +99,11 @@ void TerminalTable::installPseudoTerminal(EpiInstallArea& area) {
     case EpiInstallArea::Naming::byId: {
       const Name<4> termId(upTo(area.termId.view(), '\0'));
       if (termId.empty()) break;
-      if (const auto own = definitionOf(termId)) return answer(area, install(area, *own));
+      if (const auto own = definitionOf(termId)) {
+        const InstallResult result = install(area, *own);
+        if (result == InstallResult::installed) initialiseTerminal(monitor_, termId);
+        return answer(area, result);
+      }
       const auto model = area.model.empty() ? standardDisplay() : definitionOf(Name<4>(area.model.text()));
       return answer(area, model ? install(area, renamed(*model, termId)) : InstallResult::unknownTerminal);
     }
@@ -110,10 +115,14 @@ void TerminalTable::installOwnedTerminal(OwnerInstallArea& area) {
   const auto definition = definitionOf(area.request.termId);
   if (!definition) return answer(area.request, InstallResult::unknownTerminal);
   area.definition = *definition;
-  area.keyboard = monitor_.definitions()
-                      .find<resdefs::KeyboardDefinition>(definition->keyboard.view())
-                      .value_or(resdefs::KeyboardDefinition{});
-  answer(area.request, install(area.request, *definition));
+  const InstallResult result = install(area.request, *definition);
+  area.keyboard = {};
+  if (const auto keys =
+          result == InstallResult::installed ? initialiseTerminal(monitor_, area.request.termId) : std::nullopt) {
+    area.keyboard.key.kind = resdefs::Kind::keyboard;
+    area.keyboard.keys = *keys;
+  }
+  answer(area.request, result);
 }
 
 InstallResult TerminalTable::installLike(EpiInstallArea& area, TerminalDefinition model) {

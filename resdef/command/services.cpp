@@ -20,6 +20,7 @@ constexpr Descriptor kRetrieve = "IL              ";
 constexpr Descriptor kWait = "        W       ";
 constexpr Descriptor kResource = "R     L         ";
 constexpr Descriptor kNoSuspend = "        N       ";
+constexpr Descriptor kToLog = "           C    ";
 constexpr Descriptor kSignOn = "UP              ";
 constexpr Descriptor kTerminalAcquisition = "   A  T         ";
 
@@ -122,6 +123,12 @@ Condition Task::releaseTerminal(Name<4> terminal, Accept accept) {
   const Be<Cvda> state = Cvda::released;
   block_.secondId() = terminal;
   return issue(Command::setTerminal, kTerminalAcquisition, {{}, {}, {}, bytesOf(state)}, accept);
+}
+
+void Task::logMessage(const MessageRequest& request) {
+  block_.options = kToLog;
+  callAs(plainCode(Command::messageText), {bytesOf(request)});
+  dispatch();
 }
 
 void Task::fetchMessage(MessageRequest& request) {

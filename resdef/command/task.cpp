@@ -90,6 +90,13 @@ Condition Task::issue(Command command, Descriptor options, std::initializer_list
   return dispatch(accept);
 }
 
+Condition Task::issueInternal(Command function, std::initializer_list<Operand> operands) {
+  block_.options = Descriptor::blank();
+  block_.options[kNoHandlePosition] = 'N';
+  callAs(plainCode(function), operands);
+  return dispatch();
+}
+
 Condition Task::dispatch(const Accept& accept) {
   const Condition condition = block_.eibResp;
   const std::uint16_t label = std::exchange(block_.label, 0);

@@ -169,6 +169,9 @@ class Task {
   // FN_MSGTEXT: the monitor fills in the reply, as a LINK to MSGSHOW would.
   void fetchMessage(MessageRequest& request);
 
+  // FN_MSGTEXT for the monitor's log.
+  void logMessage(const MessageRequest& request);
+
   // --- Any other command: set its fields in block(), then issue it ---
 
   // What goes into one operand slot: bytes that are lent for the command, a value as it stands, or
@@ -189,6 +192,9 @@ class Task {
 
   Condition issue(Command command, Descriptor options, std::initializer_list<Operand> operands = {},
                   const Accept& accept = {});
+
+  // An internal function of the monitor, with NOHANDLE.
+  Condition issueInternal(Command function, std::initializer_list<Operand> operands);
 
   // For programs that build commands at run time and look at the label themselves: calls _COBTMCS with
   // the code and descriptor that stand in the block, and leaves the answer there.

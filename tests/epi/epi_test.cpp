@@ -170,7 +170,8 @@ TEST_F(Epi, ConversesAndKeepsToTheOrderOfCalls) {
 
 TEST_F(Epi, CutDataIsReportedEvenWithMoreQueued) {
   ASSERT_EQ(start(terminal, "'  PROB SEND 3"), EPI_OK);
-  ASSERT_TRUE(eventsArrive(4));
+  ASSERT_TRUE(eventsArrive(5));
+  ASSERT_EQ(take(terminal).event.Kind, EPI_EVENT_TRANSACTION_STARTED);
   const Taken cut = take(terminal, EPI_WAIT, 5);
   EXPECT_EQ(cut.result, EPI_DATA_CUT);
   EXPECT_EQ(cut.event.Size, 5);
@@ -192,7 +193,8 @@ TEST_F(Epi, AFullQueueIsHandedOutBeforeItIsReported) {
   ASSERT_EQ(add(other), EPI_OK);
   ASSERT_EQ(take(other).result, EPI_FAILED) << "a waiter is woken when the queue overflows";
 
-  for (int number = 1; number <= 200; ++number) {
+  ASSERT_EQ(take(terminal).event.Kind, EPI_EVENT_TRANSACTION_STARTED);
+  for (int number = 1; number < 200; ++number) {
     ASSERT_THAT(take(terminal).data, testing::EndsWith("SCREEN " + std::to_string(number)));
   }
   EXPECT_EQ(take(terminal).result, EPI_FAILED);

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-
 #include "common/cvda.h"
 #include "common/global_area.h"
 #include "tests/monitor/raw_command.h"
@@ -82,7 +81,7 @@ TEST(Time, IsFormattedInEveryWay) {
       task.block().name = std::bit_cast<Name<8>>(time);
       return raw(task, Command::formatTime, options, results).response;
     };
-    const Packed<8> leapDay(3'034'588'029'000);  // Thursday 1996-02-29 13:47:09
+    const Packed<8> leapDay(3'034'588'029'000);  // Thursday 1996-02-29 13:07:09
     Name<8> date{}, time{}, compact{};
     Name<6> julian{};
     Be32 weekday{}, year{}, dayCount{};
@@ -90,7 +89,7 @@ TEST(Time, IsFormattedInEveryWay) {
     format(leapDay, "19;5:DTA", {bytesOf(date), bytesOf(time), bytesOf(julian), bytesOf(weekday), bytesOf(year)});
     format(leapDay, "=3     A", {bytesOf(compact), bytesOf(dayCount)});
     EXPECT_EQ(date.view(), "29/02/96");
-    EXPECT_EQ(time.view(), "13.47.09");
+    EXPECT_EQ(time.view(), "13.07.09");
     EXPECT_EQ(julian.view(), "96/060");
     EXPECT_EQ(compact.view(), "960229  ");
     EXPECT_EQ(std::tuple(weekday.value(), year.value(), dayCount.value()), std::tuple(4U, 1996U, 35123U));

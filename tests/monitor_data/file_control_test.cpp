@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/resdefs/file_definition.h"
+#include "kova/call_codes.h"
 #include "tests/monitor_data/fixture.h"
 
 namespace kova::test {
@@ -212,6 +213,7 @@ TEST_F(FileCommands, ClosingWaitsForUsersAndKeepsTheFileShut) {
   EXPECT_EQ(read(user, "EE", kReadUpdate), "EEx");
   EXPECT_EQ(set("OEFE     F", {fullword(Cvda::closed)}), "");
   EXPECT_EQ(read(unit, "EE"), "NOTFND");
+  EXPECT_EQ(read(user, "EE"), std::to_string(XC_RC_UOW_NOT_READY)) << "its task was purged";
 }
 
 TEST_F(FileCommands, InquiryBrowsesTheDefinedFiles) {

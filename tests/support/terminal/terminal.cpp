@@ -119,7 +119,7 @@ class Terminal::State {
  private:
   void take(const Connection::Event& event) {
     switch (event.kind) {
-      case EPI_EVENT_SEND: return apply(event.data);
+      case EPI_EVENT_SEND: turn = Turn::busy; return apply(event.data);
       case EPI_EVENT_CONVERSE:
         if (!event.data.empty()) return connection.reply(wholeBuffer());
         turn = Turn::reading;
