@@ -5,7 +5,7 @@
 enum {
   ETI_RC_OK = 0,
 
-  /* A step failed; SystemRc holds the system's code. */
+  /* A step failed; systemRc holds the system's code. */
   ETI_RC_GIVE_FAILED = 7800,
   ETI_RC_NO_QUEUE = 7801,
   ETI_RC_NO_MEMORY = 7802,
