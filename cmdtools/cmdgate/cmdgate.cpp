@@ -7,9 +7,7 @@
 namespace kova::gate {
 namespace {
 
-constexpr std::size_t kObjectPosition = 6;
 constexpr std::size_t kFurtherItemPosition = 7;
-constexpr std::size_t kBrowsePosition = 12;
 
 // The option letters of the arguments that have a slot of their own.
 constexpr Name<kOperandSlots> kSlotLetters = "TNSAA";
@@ -87,9 +85,7 @@ class GatedCommand {
 
 extern "C" std::int32_t _qrnsrv(ResultArea* /*result*/, WJXEIBLK* block, WorkArea* /*work*/,
                                 const PreparedBlock* prepared, ...) {
-  const Command command = commandOf(block->function);
-  if ((command != Command::inquireTerminal && command != Command::setTerminal) ||
-      prepared->argumentCount > kMostArguments) {
+  if (!serves(commandOf(block->function)) || prepared->argumentCount > kMostArguments) {
     block->eibResp = Condition::invReq;
     block->eibResp2 = 0;
     return 0;

@@ -34,6 +34,14 @@ enum class Argument : std::uint8_t {
 
 inline constexpr std::size_t kMostArguments = 20;
 
+// Positions of the descriptor, counted from 0.
+inline constexpr std::size_t kObjectPosition = 6;
+inline constexpr std::size_t kBrowsePosition = 12;
+
+constexpr bool serves(Command command) {
+  return command == Command::inquireTerminal || command == Command::setTerminal;
+}
+
 // What the arguments alone cannot tell.
 struct CommandFlags {
   enum class Browse : char { none = 0, start = 'S', next = 'N', end = 'E' };

@@ -77,7 +77,7 @@ Response describe(const Request& request, const TerminalStatus& status) {
   return {};
 }
 
-// NEXT leaves the terminal's id where the other forms take it from.
+// NEXT leaves the terminal's name where the other forms take it from.
 Response browse(TerminalTable& terminals, Task& task, const Request& request) {
   auto& remaining = task.state<Browse>().remaining;
   if (remaining.has_value() == request.has(kBrowseStart)) return Condition::illogic;
@@ -94,6 +94,7 @@ Response browse(TerminalTable& terminals, Task& task, const Request& request) {
   const TerminalStatus status = remaining->front();
   remaining->pop_front();
   task.block().secondId() = status.termId();
+  if (request.has(kByNetName)) task.block().name = status.netName();
   return describe(request, status);
 }
 
