@@ -28,7 +28,7 @@ void callUpper(std::size_t times = 1) {
                         .programName = "UPPER",
                         .commarea = loan.address(),
                         .commareaLength = static_cast<std::int16_t>(area.size())}};
-    bench::require(KOVA_ExternalCall32(&block) == XC_RC_OK && area.back() == 'A', "a call to UPPER");
+    bench::require(KOVA_ExternalCall32(&block) == XC_RC_OK && area.back() == 'A', "call UPPER");
   }
 }
 
@@ -44,11 +44,12 @@ double thousandCallsPerSecond(std::size_t clientCount) {
       callUpper(kTimedCalls);
       return 0;
     }));
-    bench::require(clients.back().waitForOutput("warm"), "starting a client");
+    bench::require(clients.back().waitForOutput("warm"), "start a client");
   }
   const double microseconds = bench::microsecondsOf([&] {
     go.post();
-    for (test::Child& client : clients) bench::require(client.wait(std::chrono::minutes(5)) == 0, "a client's calls");
+    for (test::Child& client : clients)
+      bench::require(client.wait(std::chrono::minutes(5)) == 0, "finish a client's calls");
   });
   return 1000.0 * static_cast<double>(clientCount * kTimedCalls) / microseconds;
 }

@@ -84,12 +84,17 @@ void Listener::continueUnitOfWork(EciRequestSlot& slot) {
   sendBack(slot, XC_RC_MONITOR_LOST);
 }
 
+// Waking the application is the slow step, so the list is not kept locked for it.
 void Listener::recall(EciRequestSlot& slot) {
   slot.header.kind = MessageKind::call;
-  PendingList list = pending();
-  XcPendingNode* const node = list.find(slot);
-  if (node == nullptr) return;
-  list.remove(*node);
+  {
+    PendingList list = pending();
+    XcPendingNode* const node = list.find(slot);
+    if (node == nullptr) return;
+    list.remove(*node);
+    const os::MutexLock lock = lockSlot(slot);
+    slot.monitorState = MonitorState::none;
+  }
   sendBack(slot, slot.replyRc);
 }
 

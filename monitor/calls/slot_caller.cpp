@@ -56,13 +56,10 @@ bool SlotCaller::holdTimeLimit() {
   return true;
 }
 
-// The list stays locked from letting go of the slot to sending it, so that no time-out can come between.
+// The slot stays `committing` until the listener sends it, so that no time-out can overtake the answer.
 void SlotCaller::answer(const Call& call, CallCode code, bool unitGoesOn) {
-  const PendingList list(anchor_);
-  const bool isAwaited = isWaiting();
   if (!unitGoesOn) nextRequest_.post();
-  letGo();
-  if (!isAwaited) return;
+  if (!holdTimeLimit()) return letGo();
 
   if (code == XC_RC_OK) copyBytes(buffer_.bytes(), call.commarea);
   slot_->block.abendCode = call.block.abendCode;

@@ -17,15 +17,17 @@ class Unit {
   }
 
   void run() {
-    while (serveCall() && caller_.awaitNext(task_, call_)) isOpen_ = true;
+    do {
+      serveCall();
+    } while (isOpen_ && caller_.awaitNext(task_, call_));
     if (isOpen_) task_.rollBack();
   }
 
  private:
-  // Tells whether the unit goes on. Its changes are settled before the caller hears of them.
-  bool serveCall() {
+  // Changes are settled before the caller hears of them.
+  void serveCall() {
     const ExtendMode mode = call_.block.extendMode;
-    CallCode code = perform();
+    CallCode code = performGuarded();
     if (!caller_.holdTimeLimit()) code = XC_RC_TIMED_OUT;
 
     isOpen_ = code == XC_RC_OK && mode == ExtendMode::keep && !startsTransaction();
@@ -35,7 +37,16 @@ class Unit {
       code = abended(kAbendCommitFailed);
     }
     caller_.answer(call_, code, isOpen_);
-    return isOpen_;
+  }
+
+  // The caller must get an answer even if, say, the definitions cannot be read.
+  CallCode performGuarded() {
+    try {
+      return perform();
+    } catch (const std::exception& failure) {
+      logLine(fmt::format("A call from process {} failed: {}", caller_.process(), failure.what()));
+      return abended(kAbendProgramFault);
+    }
   }
 
   [[nodiscard]] bool startsTransaction() const {
@@ -87,7 +98,7 @@ class Unit {
   Task& task_;
   Caller& caller_;
   Call call_;
-  bool isOpen_ = false;  // an earlier call has kept the unit open
+  bool isOpen_ = false;  // the last call has kept the unit open
 };
 
 }  // namespace

@@ -1,0 +1,359 @@
+// Every kind of call, against a real monitor.
+#include <thread>
+
+#include "platform/ipc/window_message.h"
+#include "tests/calls/fixture.h"
+
+namespace kova::test {
+namespace {
+
+// What holds for the call stub and for relay16 alike.
+class EitherCarrier : public CallFixture, public testing::WithParamInterface<Carrier> {
+ protected:
+  static CallCode send(Request& request) { return request.send(GetParam()); }
+  static CallCode send(Request&& request) { return send(request); }
+
+  static Request& toWindow(Request& request, std::uint16_t qualifier = 7) {
+    request.notifyHandle = *os::threadWindow();
+    request.notifyMsgId = 99;
+    request.notifyQualifier = qualifier;
+    return request;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, EitherCarrier, testing::Values(KOVA_ExternalCall32, throughRelay),
+                         [](const auto& info) { return info.index == 0 ? "Stub" : "Relay"; });
+
+TEST_P(EitherCarrier, RefusesAMalformedBlock) {
+  const struct {
+    EciBasicBlock block;
+    CallCode code;
+  } cases[] = {
+      {{.callType = 4}, XC_RC_BAD_CALL_TYPE},
+      {{.callType = XC_CALL_COLLECT_QUALIFIED}, XC_RC_BAD_CALL_TYPE},
+      {{.callType = XC_CALL_SOLE_WINDOW}, XC_RC_NO_WINDOW},
+      {{.callType = XC_CALL_ASYNC_WINDOW, .notifyHandle = 1}, XC_RC_NO_MESSAGE_ID},
+      {{.callType = XC_CALL_ASYNC_SEMAPHORE}, XC_RC_NO_SEMAPHORE},
+      {{.commarea = Far<>(0x7FF00000)}, XC_RC_BAD_LENGTH},
+      {{.commareaLength = 1}, XC_RC_BAD_LENGTH},
+      {{.commarea = Far<>(0x7FF00000), .commareaLength = 1}, XC_RC_BAD_ADDRESS},
+      {{.timeoutSecs = -1}, XC_RC_BAD_TIMEOUT},
+      {{.extendMode = ExtendMode::statusNow}, XC_RC_BAD_EXTEND_MODE},
+      {{.callType = XC_CALL_STATUS_CALLBACK, .extendMode = ExtendMode::statusOnChange}, XC_RC_BAD_EXTEND_MODE},
+      {{.callType = XC_CALL_STATUS_SYNC, .extendMode = ExtendMode::statusNow}, XC_RC_BAD_LENGTH},
+      {{.callType = XC_CALL_SYNC, .extendMode = ExtendMode::commit}, XC_RC_BAD_TOKEN},
+      {{.callType = XC_CALL_SOLE_SYNC, .extendMode = ExtendMode::commit}, XC_RC_BAD_TOKEN},
+      {{.callType = XC_CALL_SYNC, .uowToken = 1}, XC_RC_BAD_TOKEN},
+      {{.callType = XC_CALL_SYNC, .uowToken = 4}, XC_RC_BAD_TOKEN},
+      {{.callType = XC_CALL_SYNC, .uowToken = 18}, XC_RC_BAD_TOKEN},
+      {{.callType = XC_CALL_SYNC, .uowToken = -70000}, XC_RC_BAD_TOKEN},
+      {{.callType = XC_CALL_COLLECT, .uowToken = 18}, XC_RC_NO_REPLY_YET},
+  };
+  for (const auto& example : cases) {
+    EciParmBlock block{example.block};
+    EXPECT_EQ(GetParam()(&block), example.code) << "case " << &example - cases;
+  }
+}
+
+TEST_P(EitherCarrier, CarriesTheLongestAreaForSeveralThreadsAtOnce) {
+  std::vector<std::jthread> threads;
+  for (const char letter : std::string("abcdefgh")) {
+    threads.emplace_back([letter] {
+      for (int round = 0; round < 100; ++round) {
+        const std::size_t length = round % 10 == 0 ? INT16_MAX : round;
+        Request request(round % 2 == 0 ? XC_CALL_SYNC : XC_CALL_PARALLEL_SYNC, std::string(length, letter), "UPPER");
+        ASSERT_EQ(send(request), XC_RC_OK);
+        ASSERT_TRUE(request.area == std::string(length, static_cast<char>(letter - 'a' + 'A')));
+      }
+    });
+  }
+}
+
+TEST_P(EitherCarrier, AProgramAbendsAloneAndItsWorkIsUndone) {
+  const std::pair<const char*, const char*> cases[] = {{"1A", "OOPS"}, {"1T", "ASRA"}, {"1B", "ASRA"}};
+  for (const auto& [script, abendCode] : cases) {
+    Request request(XC_CALL_SYNC, script);
+    EXPECT_EQ(send(request.in(ExtendMode::keep)), XC_RC_SYSTEM_ERROR);
+    EXPECT_EQ(request.abendCode.view(), abendCode);
+    EXPECT_EQ(request.uowToken, 0);
+  }
+  Request unknown(XC_CALL_SYNC, "", "NOSUCH");
+  EXPECT_EQ(send(unknown), XC_RC_SYSTEM_ERROR);
+  EXPECT_EQ(unknown.abendCode.view(), "AEI0");
+  EXPECT_EQ(send(Request(XC_CALL_SYNC, "1")), XC_RC_OK);
+}
+
+TEST_P(EitherCarrier, RunsNothingUnderAWrongPassword) {
+  defineUser("ALICE", "SECRET");
+  for (const auto& [user, password] : {std::pair("ALICE", "GUESS"), {"ALICE", ""}, {"NOBODY", "SECRET"}}) {
+    Request request(XC_CALL_SYNC, "1");
+    request.userId = Name<8>(user);
+    request.password = Name<8>(password);
+    EXPECT_EQ(send(request), XC_RC_SYSTEM_ERROR);
+    EXPECT_EQ(request.abendCode.view(), "AEY7");
+  }
+  Request request(XC_CALL_SYNC, "1U........");
+  request.userId = "ALICE\0\0\0";
+  request.password = "SECRET";
+  EXPECT_EQ(send(request), XC_RC_OK);
+  EXPECT_EQ(request.area, "1Ualice   ");
+}
+
+TEST_P(EitherCarrier, KeepsAUnitOfWorkOpenUntilItIsEnded) {
+  const struct {
+    std::uint16_t type;
+    int token;
+    ExtendMode end;
+    const char* keys;
+    bool committed;
+  } cases[] = {{XC_CALL_SYNC, 2, ExtendMode::commit, "12", true},
+               {XC_CALL_SYNC, 2, ExtendMode::rollback, "34", false},
+               {XC_CALL_SYNC, 2, ExtendMode::none, "56", true},
+               {XC_CALL_SOLE_SYNC, 1, ExtendMode::rollback, "78", false}};
+  for (const auto& [type, token, end, keys, committed] : cases) {
+    Request first(type, {keys[0]});
+    ASSERT_EQ(send(first.in(ExtendMode::keep)), XC_RC_OK);
+    ASSERT_EQ(first.uowToken, token);
+    ASSERT_EQ(send(Request(type, {keys[1]}).in(ExtendMode::keep, token)), XC_RC_OK);
+
+    Request last(type, end == ExtendMode::none ? "." : "A");
+    EXPECT_EQ(send(last.in(end, token)), XC_RC_OK);
+    EXPECT_EQ(last.uowToken, 0);
+    EXPECT_EQ(send(last.in(ExtendMode::commit, token)), XC_RC_BAD_TOKEN);
+    EXPECT_EQ(wasCommitted(keys[0]), committed) << keys;
+    EXPECT_EQ(wasCommitted(keys[1]), committed) << keys;
+  }
+}
+
+TEST_P(EitherCarrier, UndoesAWholeUnitOfWorkThatTimesOut) {
+  Request first(XC_CALL_SYNC, "1");
+  ASSERT_EQ(send(first.in(ExtendMode::keep)), XC_RC_OK);
+  Request slow(XC_CALL_SYNC, "2G");
+  slow.timeoutSecs = 1;
+  const os::Milliseconds began = os::uptime();
+  EXPECT_EQ(send(slow.in(ExtendMode::none, first.uowToken)), XC_RC_TIMED_OUT);
+  EXPECT_GE(os::uptime() - began, os::Milliseconds(999));
+  gate.post();
+  EXPECT_FALSE(wasCommitted('1'));
+  EXPECT_FALSE(wasCommitted('2'));
+}
+
+TEST_P(EitherCarrier, HoldsSixteenAnswersUntilTheyAreCollected) {
+  for (int token = 2; token <= 17; ++token) {
+    Request request(XC_CALL_ASYNC_WINDOW, std::string(20, static_cast<char>('a' + token)), "UPPER");
+    ASSERT_EQ(send(toWindow(request)), XC_RC_OK);
+    EXPECT_EQ(request.uowToken, token);
+    const os::WindowMessage notice = *os::takeMessage(kPatience);
+    EXPECT_THAT(notice, testing::FieldsAre(99, 0x00000007, 0x20202020));
+  }
+  EXPECT_EQ(send(Request(XC_CALL_ASYNC_CALLBACK)), XC_RC_NO_SLOT);
+
+  Request tooShort(XC_CALL_COLLECT, std::string(10, '.'));
+  EXPECT_EQ(send(tooShort), XC_RC_BAD_LENGTH);
+  EXPECT_EQ(tooShort.commareaLength, 20);
+  for (int token = 2; token <= 17; ++token) {
+    Request collect(XC_CALL_COLLECT, std::string(22, '.'));
+    ASSERT_EQ(send(collect), XC_RC_OK);
+    EXPECT_EQ(collect.area, std::string(20, static_cast<char>('A' + token)) + "..");
+    EXPECT_EQ(collect.commareaLength, 20);
+  }
+  EXPECT_EQ(send(Request(XC_CALL_COLLECT)), XC_RC_NO_REPLY_YET);
+}
+
+TEST_P(EitherCarrier, GivesNoticesByWindowAndSemaphore) {
+  Request copiedBack(XC_CALL_PARALLEL_WINDOW, "abc", "UPPER");
+  ASSERT_EQ(send(toWindow(copiedBack)), XC_RC_OK);
+  EXPECT_EQ(os::takeMessage(kPatience)->first, 7U);
+  EXPECT_EQ(copiedBack.area, "ABC");
+
+  Request abending(XC_CALL_SOLE_WINDOW, "GA");
+  ASSERT_EQ(send(toWindow(abending, 0x8001)), XC_RC_OK);
+  EXPECT_EQ(send(Request(XC_CALL_SOLE_SYNC)), XC_RC_BUSY);
+  gate.post();
+  EXPECT_THAT(*os::takeMessage(kPatience), testing::FieldsAre(99, 0xFFF78001, 0x53504F4F));
+
+  const os::Event answered = *os::Event::create();
+  Request request(XC_CALL_ASYNC_SEMAPHORE);
+  request.notifyHandle = answered.raw();
+  ASSERT_EQ(send(request), XC_RC_OK);
+  ASSERT_EQ(answered.wait(kPatience), Status::ok);
+  EXPECT_EQ(send(Request(XC_CALL_COLLECT)), XC_RC_OK);
+}
+
+TEST_P(EitherCarrier, ANormalShutdownIsAnnouncedLetsRunningCallsEndAndUndoesOpenUnits) {
+  Request status(XC_CALL_STATUS_SYNC, std::string(10, '.'));
+  ASSERT_EQ(send(status.in(ExtendMode::statusNow)), XC_RC_OK);
+  EXPECT_EQ(status.area, statusText({1, 1, 2, 2, 0}));
+  Request onChange(XC_CALL_STATUS_WINDOW, status.area);
+  ASSERT_EQ(send(toWindow(onChange).in(ExtendMode::statusOnChange)), XC_RC_OK);
+  ASSERT_EQ(send(Request(XC_CALL_ASYNC_CALLBACK, "G")), XC_RC_OK);
+  ASSERT_TRUE(scriptHasEntered());
+  Request open(XC_CALL_SYNC, "1");
+  ASSERT_EQ(send(open.in(ExtendMode::keep)), XC_RC_OK);
+  EXPECT_EQ(send(Request(XC_CALL_COLLECT)), XC_RC_NO_REPLY_YET);
+
+  const Child stop = spawnKova({"stop"});
+  Request changed(XC_CALL_COLLECT_WAIT, std::string(10, '.'));
+  ASSERT_EQ(send(changed), XC_RC_OK);
+  EXPECT_EQ(changed.area, statusText({1, 2, 2, 0, 0}));
+  EXPECT_EQ(send(Request(XC_CALL_SYNC)), XC_RC_NO_MONITOR);
+  EXPECT_EQ(send(open.in(ExtendMode::commit, open.uowToken)), XC_RC_MONITOR_LOST);
+
+  gate.post();
+  EXPECT_EQ(monitor->process().wait(), 0);
+  EXPECT_TRUE(waitUntil([] { return send(Request(XC_CALL_COLLECT, ".")) == XC_RC_OK; }));
+  monitor.emplace();
+  EXPECT_FALSE(wasCommitted('1'));
+}
+
+TEST_P(EitherCarrier, AKilledMonitorFailsEveryCallAndItsSuccessorIsReached) {
+  Request open(XC_CALL_SYNC, "1");
+  ASSERT_EQ(send(open.in(ExtendMode::keep)), XC_RC_OK);
+  ASSERT_EQ(send(Request(XC_CALL_ASYNC_CALLBACK, "G")), XC_RC_OK);
+  ASSERT_TRUE(scriptHasEntered());
+  entered.reset();
+  std::jthread waiting([] { EXPECT_EQ(send(Request(XC_CALL_SYNC, "G")), XC_RC_MONITOR_LOST); });
+  ASSERT_TRUE(scriptHasEntered());
+
+  monitor->kill();
+  waiting.join();
+  EXPECT_TRUE(waitUntil([] { return send(Request(XC_CALL_COLLECT)) == XC_RC_MONITOR_LOST; }));
+  EXPECT_EQ(send(Request(XC_CALL_SYNC)), XC_RC_NO_MONITOR);
+
+  monitor.emplace();
+  EXPECT_EQ(send(Request(XC_CALL_SYNC, "2")), XC_RC_OK);
+  EXPECT_EQ(send(open.in(ExtendMode::commit, open.uowToken)), XC_RC_MONITOR_LOST);
+  EXPECT_FALSE(wasCommitted('1'));
+}
+
+TEST_P(EitherCarrier, AClientThatEndsLosesItsUnitsOfWorkAndLeavesNothingBehind) {
+  const auto client = [](const char* script, bool stays) {
+    return Child::fork([=] {
+      const CallCode code = send(Request(XC_CALL_SYNC, script).in(ExtendMode::keep));
+      say(code == XC_RC_OK ? "open" : "failed");
+      if (stays) os::sleep(kPatience);
+      return 0;
+    });
+  };
+  const auto committed = [](char key) { return Child::fork([key] { return wasCommitted(key) ? 1 : 0; }).wait() != 0; };
+  ASSERT_FALSE(committed('0'));
+  const auto blocks = [] { return os::machineUsage().blocks; };
+  const std::size_t before = blocks();
+
+  Child between = client("1", true);
+  ASSERT_TRUE(between.waitForOutput("open"));
+  between.kill();
+  EXPECT_FALSE(committed('1'));
+
+  Child during = client("2D", true);
+  ASSERT_TRUE(scriptHasEntered());
+  during.kill();
+  EXPECT_FALSE(committed('2'));
+
+  ASSERT_TRUE(client("3", false).waitForOutput("open"));
+  EXPECT_FALSE(committed('3'));
+  // The first client's area may not have gone yet when `before` was taken.
+  EXPECT_TRUE(waitUntil([&] { return blocks() <= before; })) << blocks() << " blocks, " << before << " before";
+}
+
+using Stub = CallFixture;
+
+TEST_F(Stub, KeepsASlotThatTimedOutBusyUntilItsProgramEnds) {
+  Request slow(XC_CALL_SOLE_SYNC, "G");
+  slow.timeoutSecs = 1;
+  // The limit must hold for a listener that never finds its queue empty for long.
+  const std::jthread traffic([](const std::stop_token& stop) {
+    while (!stop.stop_requested()) call("UPPER");
+  });
+  EXPECT_EQ(slow.send(), XC_RC_TIMED_OUT);
+  if (entered.isPosted()) {
+    EXPECT_EQ(Request(XC_CALL_SOLE_SYNC).send(), XC_RC_BUSY);
+  }
+  gate.post();
+  EXPECT_TRUE(waitUntil([] { return Request(XC_CALL_SOLE_SYNC).send() == XC_RC_OK; }));
+}
+
+std::atomic<int> calledBackWith = 0;
+
+TEST_F(Stub, CallsBackAndCollectsByQualifier) {
+  const Loan callback(+[](std::uint16_t qualifier) { calledBackWith = qualifier; });
+  const auto extended = [](Request& request, std::uint16_t qualifier) -> Request& {
+    request.blockVersion = BlockVersion::extended;
+    request.notifyQualifier = qualifier;
+    return request;
+  };
+  for (const std::uint16_t qualifier : {5, 6}) {
+    Request request(XC_CALL_ASYNC_CALLBACK, qualifier == 5 ? "five" : "six!", "UPPER");
+    request.callbackEntry = callback.entry<void(std::uint16_t)>();
+    ASSERT_EQ(extended(request, qualifier).send(), XC_RC_OK);
+    ASSERT_TRUE(waitUntil([=] { return calledBackWith == qualifier; }));
+  }
+  Request none(XC_CALL_COLLECT_QUALIFIED, "....");
+  EXPECT_EQ(extended(none, 4).send(), XC_RC_NO_REPLY_YET);
+  Request later(XC_CALL_COLLECT_QUALIFIED_WAIT, "....");
+  EXPECT_EQ(extended(later, 6).send(), XC_RC_OK);
+  EXPECT_EQ(later.area, "SIX!");
+}
+
+TEST_F(Stub, WithdrawsAStatusRequest) {
+  const os::Event answered = *os::Event::create();
+  Request held(XC_CALL_STATUS_SEMAPHORE, statusText(XcStatusBlock::up()));
+  held.notifyHandle = answered.raw();
+  ASSERT_EQ(held.in(ExtendMode::statusOnChange).send(), XC_RC_OK);
+  EXPECT_EQ(held.in(ExtendMode::withdraw, 3).send(), XC_RC_BAD_TOKEN);
+  ASSERT_EQ(held.in(ExtendMode::withdraw, 2).send(), XC_RC_OK);
+
+  Request collect(XC_CALL_COLLECT_WAIT, std::string(10, '.'));
+  EXPECT_EQ(collect.send(), XC_RC_OK);
+  EXPECT_EQ(collect.extendMode, ExtendMode::withdraw);
+  Request next(XC_CALL_SYNC);
+  EXPECT_EQ(next.in(ExtendMode::keep).send(), XC_RC_OK);
+  EXPECT_EQ(next.uowToken, 2);
+}
+
+TEST_F(Stub, StartsATransactionWithoutItsAreaAndOnlyWithTheRightPassword) {
+  defineUser("ALICE", "SECRET");
+  const struct {
+    Name<4> tranId;
+    Name<8> userId, password;
+    bool starts;
+  } cases[] = {{"SCRI", "", "", true}, {"SCRI", "ALICE", "GUESS", false}, {"SCRI", "ALICE", "SECRET", true}};
+  const os::Event queued = *os::Event::create();
+  for (const auto& [tranId, userId, password, starts] : cases) {
+    Request request(XC_CALL_START_TRANSACTION, "A");
+    request.tranId = tranId;
+    request.userId = userId;
+    request.password = password;
+    request.notifyHandle = queued.raw();
+    ASSERT_EQ(request.send(), XC_RC_OK);
+    ASSERT_EQ(queued.wait(kPatience), Status::ok);
+    EXPECT_TRUE(starts ? scriptHasEntered() : monitor->waitForLog("password is wrong") && !entered.isPosted());
+    queued.reset();
+    entered.reset();
+  }
+}
+
+TEST_F(Stub, FindsItsSystemByNameOrId) {
+  const struct {
+    BlockVersion version;
+    Name<4> sysId;
+    Name<8> sysName;
+    CallCode code;
+  } cases[] = {{BlockVersion::basic, "ELSE", "", XC_RC_OK},
+               {BlockVersion::extended, "", "", XC_RC_OK},
+               {BlockVersion::extended, "", "KOVA\0", XC_RC_OK},
+               {BlockVersion::extended, "KOVA", "ELSE", XC_RC_UNKNOWN_SYSTEM},
+               {BlockVersion{2}, "KOVA", "", XC_RC_BAD_VERSION}};
+  for (const auto& [version, sysId, sysName, code] : cases) {
+    Request request(XC_CALL_SYNC);
+    request.blockVersion = version;
+    request.sysId = sysId;
+    request.sysName = sysName;
+    EXPECT_EQ(request.send(), code);
+    EXPECT_EQ(request.sysId.view(), "KOVA");
+  }
+  EXPECT_EQ(KOVA_ExternalCall32(nullptr), XC_RC_BAD_ADDRESS);
+}
+
+}  // namespace
+}  // namespace kova::test
