@@ -1,4 +1,5 @@
 #include "tests/interpreter/fixture.h"
+#include "tests/support/wait.h"
 
 namespace kova::test {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(Ceci, TheStatusTellsWhatTheCheckFound) {
     EXPECT_EQ(status(), expectedStatus) << line;
     EXPECT_EQ(message(), expectedMessage) << line;
   }
-  EXPECT_THAT(terminal.press(Aid::pf9), Shows("QRN0268E LENGTH must be 0 to 2, the room that INTO has"));
+  EXPECT_THAT(terminal.press(Aid::pf9), Shows("QRN0268E LENGTH must be from 0 to the 2 bytes that INTO has"));
   EXPECT_THAT(terminal.press(Aid::enter), Shows("EXEC KOVA READQ TS"));
   EXPECT_THAT(enter("ASKTIME").press(Aid::pf9), Shows("There are no messages."));
 }
@@ -113,6 +114,17 @@ TEST_F(Ceci, TheUserScreenKeepsWhatCommandsSentAndTakesTheirInput) {
   enter("RETURN").press(Aid::enter);
   EXPECT_FALSE(terminal.inTransaction());
   EXPECT_EQ(terminal.row(1), "GOOD BYE");
+}
+
+TEST_F(Ceci, MissingHelpIsReportedAndRunsNothing) {
+  define("program HELPVIEW type=mapset");
+  enter("ASKTIME");
+  ASSERT_TRUE(waitUntil([&] {
+    if (terminal.press(Aid::pf1).shows("QRN0215E Help is not available")) return true;
+    terminal.press(Aid::pf3);
+    return false;
+  }));
+  EXPECT_EQ(status(), "About to execute command");
 }
 
 TEST_F(Ceci, EveryScreenHasItsHelp) {

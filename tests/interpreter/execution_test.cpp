@@ -43,7 +43,6 @@ TEST_F(CeciRuns, NeitherConditionsNorAbendsEndTheConversation) {
   follow({{"READQ TS QUEUE(NONE) INTO(&DATA)", "Abend AEYH QIDERR"}});
   EXPECT_THAT(terminal.press(Aid::pf4), Shows("EIBFN    = X'0A04'"));
   follow({{"ABEND ABCODE(AEIM)", "Abend AEIM NOTFND"},
-          {"SUSPEND", "Abend AEIP INVREQ"},
           {"LINK PROGRAM(NONE)", "Abend AEI0 PGMIDERR"},
           {"READ FILE(SAMPLE) RIDFLD(&LEN) INTO(&DATA)", "Abend ASRA"},
           {"DELETEQ QUEUE(NONE) RESP(&R)", "Normal EIBRESP=0000000044+", "RESP", "44"},
@@ -95,6 +94,16 @@ TEST_F(CeciRuns, InquiriesAndTheirBrowses) {
           {"SET FILE(SAMPLE) DISABLED"},
           {"INQUIRE FILE(SAMPLE) ENABLESTATUS(&S)", kNormal, "ENABLESTATUS", "DISABLED"},
           {"INQUIRE TRANSACTION(CECI) PROGRAM(&N)", kNormal, "PROGRAM", "CMDINTRP"}});
+}
+
+TEST_F(CeciRuns, WhatTheMonitorDoesNotServeNeverSaysNormal) {
+  for (const std::string_view line :
+       {"ENTER TRACENUM(1)", "INQUIRE PROGRAM(UPPER)", "INQUIRE SYSTEM", "INQUIRE TASK", "INQUIRE TRACEDEST",
+        "INQUIRE TRANSACTION START", "ISSUE PRINT", "LOAD PROGRAM(UPPER)", "POST SET(&P)",
+        "SET PROGRAM(UPPER) DISABLED", "SET TASK(1) PURGE", "SET TRACEDEST AUXSTART", "SET TRANSACTION(CEBR) DISABLED",
+        "SUSPEND", "SIGNON USERID(A) PASSWORD(B) NEWPASSWORD(C)", "WRITE OPERATOR TEXT(HELLO)"}) {
+    EXPECT_EQ(execute(line), "Abend AEIP INVREQ") << line;
+  }
 }
 
 TEST_F(CeciRuns, PerformShutdownStopsTheMonitor) {
