@@ -28,10 +28,20 @@ enum class ConversationAction : char {
   exchange = 'T',  // send the data, then receive
   sendLast = 'L',
   abort = 'X',
+
+  // Only for APPC.
+  send = 'O',
+  blank = ' ',  // as `exchange`
+  sendError = 'G',
+  verb = 'A',            // issue the caller's own verb
+  errorTextFound = '7',  // on return: the data is the partner's error text
 };
 
 // The header of the buffer; the data follows it.
 struct ProtocolRequest {
+  static constexpr char kStarted = 'R';
+  static constexpr char kAttached = 'C';
+
   Le16 size;  // of the whole buffer
   Reserved<2> reserved2;
   Le32 dataLength;
@@ -54,8 +64,12 @@ struct ProtocolRequest {
   Be16 recordLength;  // counts itself and the identifier
   Be16 recordId;
 
-  // All the room that there is for data.
-  Bytes dataArea() { return {reinterpret_cast<Byte*>(this + 1), size > sizeof *this ? size - sizeof *this : 0}; }
+  // For trace entries.
+  [[nodiscard]] Name<4> letters() const { return Name<4>(std::string_view(&type, 4)); }
+
+  // The buffer with this header, and all the room in it for data.
+  Bytes whole() { return {reinterpret_cast<Byte*>(this), std::max<std::size_t>(size, sizeof *this)}; }
+  Bytes dataArea() { return whole().subspan(sizeof *this); }
 
   // A length beyond the buffer is cut.
   Bytes data() { return slice(dataArea(), 0, dataLength); }

@@ -171,7 +171,7 @@ class Conversation {
     if (task_.globalArea().mirrorDumps != BufferDumps::on) return;
     if (link != LinkType::netbios && link != LinkType::netbiosNative) return;
 
-    std::vector<Byte> copy = copyOf(ConstBytes(bytesOf(buffer_).data(), sizeof buffer_ + buffer_.data().size()));
+    std::vector<Byte> copy = copyOf(buffer_.whole().first(sizeof buffer_ + buffer_.data().size()));
     reinterpret_cast<ProtocolRequest*>(copy.data())->password = Name<10>::blank();
     ShippedCommand command;
     command.operand(1, 'O', copy);

@@ -1,0 +1,89 @@
+// Finding a partner's error text in the communications subsystem's log.
+#include <optional>
+#include <vector>
+
+#include "intersys/convhand/conversation.h"
+#include "platform/appc/error_log.h"
+#include "platform/files/file.h"
+#include "platform/process/clock.h"
+#include "terminal/stream/codes.h"
+
+namespace kova::convhand {
+namespace {
+
+using namespace appc;
+
+constexpr int kAttempts = 4;
+constexpr os::Milliseconds kTimeToWrite{500};
+constexpr std::size_t kShortestLogData = 44;
+
+// They put the text on the last row of a screen.
+constexpr std::array<Byte, 10> kOrders = {0x11, 0x29, 0x22, 0x1D, 0x20, 0x11, 0x5D, 0x21, 0x1D, 0x38};
+
+struct VariableHeader {
+  Be16 length;
+  Be16 id;
+};
+
+bool readAt(const os::File& file, std::uint32_t position, Bytes bytes) {
+  std::uint64_t reached = 0;
+  std::size_t count = 0;
+  return file.seek(position, os::SeekFrom::start, reached) == Status::ok && file.read(bytes, count) == Status::ok &&
+         count == bytes.size();
+}
+
+// What the first subfield of `rest` holds; `rest` then begins after it.
+std::optional<ConstBytes> takeSubfield(ConstBytes& rest) {
+  const Be16* const length = recordIn<Be16>(rest);
+  if (length == nullptr || *length < sizeof(Be16) || *length > rest.size()) return std::nullopt;
+  const ConstBytes content = rest.first(*length).subspan(sizeof(Be16));
+  rest = rest.subspan(*length);
+  return content;
+}
+
+std::optional<ConstBytes> textOf(const ErrorLogEntry& entry, ConstBytes data) {
+  data = slice(data, 0, entry.dataLength);
+  if (entry.component != ErrorLogEntry::kComponent || data.size() < kShortestLogData) return std::nullopt;
+  if (recordIn<VariableHeader>(data)->id != kErrorLogVariable) return std::nullopt;
+  data = data.subspan(sizeof(VariableHeader));
+  return takeSubfield(data) ? takeSubfield(data) : std::nullopt;
+}
+
+// The newest of today's texts.
+std::optional<std::vector<Byte>> newestText() {
+  const os::DateTime now = os::dateTime();
+  os::File file;
+  ErrorLogHeader header{};
+  if (file.open(kErrorLogPath) != Status::ok || !readAt(file, 0, bytesOf(header))) return std::nullopt;
+
+  std::uint32_t position = header.newestPosition;
+  for (std::vector<Byte> bytes(header.newestLength);
+       position >= kFirstErrorPosition && readAt(file, position, bytes);) {
+    const ErrorLogEntry* const entry = recordIn<ErrorLogEntry>(ConstBytes(bytes));
+    if (entry == nullptr || entry->mark != ErrorLogEntry::kMark) break;
+    if (entry->date.day != now.day || entry->date.month != now.month || entry->date.year != now.year) break;
+    if (const auto text = textOf(*entry, ConstBytes(bytes).subspan(sizeof *entry)))
+      return std::vector(text->begin(), text->end());
+    if (entry->previousLength == 0 || entry->previousLength > position) break;
+    position -= entry->previousLength;
+    bytes.resize(entry->previousLength);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void lookUpErrorText(ConvRequest& block) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    os::sleep(kTimeToWrite);
+    std::optional<std::vector<Byte>> text = newestText();
+    if (!text) continue;
+    stream::toAscii(*text);
+    const std::size_t orders = copyBytes(block.dataArea(), kOrders);
+    block.dataLength = static_cast<std::uint32_t>(orders + copyBytes(block.dataArea().subspan(orders), *text));
+    block.action = ConversationAction::errorTextFound;
+    return;
+  }
+}
+
+}  // namespace kova::convhand

@@ -1,0 +1,47 @@
+// Listens for the conversations that partners allocate, starts the attacher for each, and keeps the
+// conversation until a process of this machine accepts it. It works on two threads of its own.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/appc/wire.h"
+#include "platform/process/clock.h"
+
+namespace kova::appc {
+
+class AttachManager {
+ public:
+  // Whether the user id and password that came with a conversation let it in.
+  using Verifier = std::function<bool(const Attach&)>;
+
+  // Throws std::runtime_error when it cannot listen.
+  AttachManager(Configuration configuration, Verifier verifier);
+  ~AttachManager();
+
+  [[nodiscard]] std::uint16_t port() const { return net::portOf(listener_); }
+
+ private:
+  struct Waiting {
+    Incoming incoming;
+    os::Milliseconds since;
+  };
+
+  void admitPartners();
+  void admit(net::Channel channel);
+  void serveClaims();
+  void dropStale();
+
+  Configuration configuration_;
+  Verifier verifier_;
+  net::Socket listener_;
+  net::Socket door_;
+  std::mutex mutex_;
+  std::deque<Waiting> waiting_;
+  std::jthread admitting_;
+  std::jthread serving_;
+};
+
+}  // namespace kova::appc
