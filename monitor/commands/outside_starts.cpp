@@ -16,8 +16,7 @@ IceAnswer startNow(Monitor& monitor, Name<4> tranId, Name<4> termId, const User&
     if (monitor.starts().check(start) != Condition::normal) return IceAnswer::unknownTerminal;
     monitor.starts().add(std::move(start));
   }
-  if (result == StartResult::started) return IceAnswer::accepted;
-  return result == StartResult::stopping ? IceAnswer::unavailable : IceAnswer::unknownTransaction;
+  return iceAnswerFor(result);
 }
 
 InitiateAnswer initiate(Monitor& monitor, const EtiBlock& request) {

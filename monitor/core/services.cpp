@@ -1,6 +1,13 @@
 #include "monitor/core/services.h"
 
+#include "monitor/core/dispatcher.h"
+
 namespace kova::monitor {
+
+IceAnswer iceAnswerFor(StartResult result) {
+  if (result == StartResult::started) return IceAnswer::accepted;
+  return result == StartResult::stopping ? IceAnswer::unavailable : IceAnswer::unknownTransaction;
+}
 
 void Services::serve(SvcFunction function, ServiceHandler handler) {
   services_.emplace_back(function, std::move(handler));
@@ -33,7 +40,8 @@ void Services::answer(IceRequest& request) const {
 
 void Services::answer(EtiBlock& request) const {
   const auto found = initiations_.find(request.terminalKind);
-  request.result = static_cast<Byte>(found == initiations_.end() ? InitiateAnswer::kindNotServed : found->second(request));
+  request.result =
+      static_cast<Byte>(found == initiations_.end() ? InitiateAnswer::kindNotServed : found->second(request));
 }
 
 }  // namespace kova::monitor

@@ -22,6 +22,9 @@ enum class IceAnswer : std::uint32_t {
   unavailable = 84,
 };
 
+enum class StartResult;
+IceAnswer iceAnswerFor(StartResult result);
+
 // The monitor's answers to a request for a transaction from outside.
 enum class InitiateAnswer : Byte {
   accepted = 0,

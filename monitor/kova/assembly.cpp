@@ -1,5 +1,6 @@
 #include "monitor/kova/assembly.h"
 
+#include "monitor/appc/appc_link.h"
 #include "monitor/calls/external_calls.h"
 #include "monitor/commands/families.h"
 #include "monitor/files/file_control.h"
@@ -27,7 +28,9 @@ void assemble(Monitor& monitor) {
   monitor.add<QueueControl>();
   monitor.add<MessageSupport>();
   monitor.add<TerminalControl>();
+  monitor.add<LinkControl>();
   monitor.add<StartUp>();
+  monitor.add<AppcLink>();
   monitor.add<ExternalCalls>();
 }
 

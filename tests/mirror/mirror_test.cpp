@@ -5,7 +5,7 @@
 #include "common/resdefs/conversion_entries.h"
 #include "common/service_request.h"
 #include "common/terminal_entry.h"
-#include "platform/base/text.h"
+#include "tests/support/hex.h"
 #include "tests/support/hosted/hosted_monitor.h"
 #include "tests/support/machine.h"
 
@@ -15,19 +15,7 @@ namespace {
 using command::Task;
 using testing::ElementsAre;
 
-// Pairs of digits, with any blanks between them.
-std::vector<Byte> fromHex(std::string digits) {
-  std::erase(digits, ' ');
-  std::vector<Byte> bytes;
-  for (std::size_t at = 0; at < digits.size(); at += 2) bytes.push_back(*parseUnsigned(digits.substr(at, 2), 16));
-  return bytes;
-}
-
-std::string said(char action, ConstBytes data) {
-  std::string text(1, action);
-  for (const Byte byte : data) text += hexDigits(byte, 2);
-  return text;
-}
+std::string said(char action, ConstBytes data) { return action + toHex(data); }
 
 std::string reply(const std::string& digits) { return said('T', fromHex(digits)); }
 std::string lastReply(const std::string& digits) { return said('L', fromHex(digits)); }

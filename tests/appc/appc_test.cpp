@@ -1,0 +1,245 @@
+// APPC from both ends: a scripted partner against a real monitor, and a task against a scripted partner.
+#include <gmock/gmock.h>
+
+#include <future>
+
+#include "common/resdefs/terminal_definitions.h"
+#include "common/service_request.h"
+#include "intersys/convhand/convhand.h"
+#include "platform/appc/attach_manager.h"
+#include "platform/base/text.h"
+#include "platform/ipc/memory.h"
+#include "terminal/stream/codes.h"
+#include "tests/support/hex.h"
+#include "tests/support/hosted/hosted_monitor.h"
+#include "tests/support/machine.h"
+
+namespace kova::test {
+namespace {
+
+using namespace appc;
+using command::Task;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const std::string kLinkToUpper = "0D430E020000 06000000000000 000802E4D7D7C5D9 0005040002 0005066F6B";
+const std::string kWriteRecord = "0D4306040000 06000000000000 000802C6C9D3C5C1 0005084B32 0007044B324142";
+
+void configure(std::uint16_t partnerPort = 1, AttachSecurity security = AttachSecurity::local) {
+  define(
+      resdefs::recordOf(resdefs::ConnectionDefinition{.key = resdefs::makeKey(resdefs::Kind::terminal, "FAR", "TEST"),
+                                                      .linkType = LinkType::appc,
+                                                      .sessionCount = 1,
+                                                      .modeName = "MODE",
+                                                      .localName = "HERE",
+                                                      .partnerName = "THERE",
+                                                      .security = security,
+                                                      .bufferSize = 40000,
+                                                      .variant = resdefs::Variant::connection}));
+  define("file FILEA keyLength=2 recordLength=4");
+  writeFile(workPath("kova.toml"),
+            "[appc]\nlu = 'HERE'\nlisten = '0'\ntransactions = ['CPMI', 'CRSR', 'NONE']\n"
+            "[appc.partners]\nTHERE = '" +
+                std::to_string(partnerPort) + "'\n");
+}
+
+class Partner {
+ public:
+  explicit Partner(net::Socket socket) : channel_(std::move(socket)) {}
+
+  // Allocates a conversation.
+  Partner(std::uint16_t port, std::string_view transaction, Name<8> lu = "THERE", std::string_view user = "",
+          std::string_view password = "")
+      : Partner(net::connectTo(std::to_string(port))) {
+    const auto inEbcdic = [](std::string_view name, std::size_t width) { return nameToEbcdic(padded(name, width)); };
+    send(Message::attach, bytesOf(Attach{TpName(inEbcdic(transaction, 64)), lu, "HERE", "MODE", 1,
+                                         Name<10>(inEbcdic(user, 10)), Name<10>(inEbcdic(password, 10))}));
+  }
+
+  void send(Message message, ConstBytes data = {}) { channel_.send(kindOf(message), data); }
+
+  // Sends a shipped request and gives the turn.
+  Partner& ask(const std::string& request) {
+    send(Message::record, fromHex(hexDigits(4 + fromHex(request).size(), 4) + "12F2" + request));
+    send(Message::turn);
+    return *this;
+  }
+
+  // The data of the next frame, which must be of that kind, in hexadecimal.
+  std::string expect(Message message) {
+    const std::optional<net::Frame> frame = channel_.receive(kPatience);
+    EXPECT_EQ(frame.value_or(net::Frame()).kind, kindOf(message));
+    return frame ? toHex(frame->data) : "";
+  }
+
+ private:
+  net::Channel channel_;
+};
+
+std::uint16_t portOf(const MonitorProcess& monitor) {
+  const std::string log = monitor.log();
+  return static_cast<std::uint16_t>(std::stoi(log.substr(log.find("on port ") + 8)));
+}
+
+std::string ebcdicHex(std::string_view text) { return toHex(asBytes(nameToEbcdic(text))); }
+
+TEST(IncomingConversation, RunsTheMirrorAndFreesItsSession) {
+  configure();
+  MonitorProcess monitor;
+  for (int conversation = 0; conversation < 3; ++conversation) {
+    Partner partner(portOf(monitor), "CPMI");
+    EXPECT_EQ(partner.ask(kLinkToUpper).expect(Message::record), "001012F207430E020000000005064F4B");
+    partner.expect(Message::turn);
+    EXPECT_EQ(partner.ask(ebcdicHex("SYNC")).expect(Message::record), "000812F2" + ebcdicHex("SYNC"));
+    partner.expect(Message::deallocate);
+  }
+
+  // A partner that says nothing more does not hold up the shutdown.
+  Partner silent(portOf(monitor), "CPMI");
+  silent.ask(kLinkToUpper).expect(Message::record);
+  EXPECT_EQ(monitor.stop(), 0);
+}
+
+TEST(IncomingConversation, WhosePartnerVanishesIsRolledBack) {
+  configure();
+  MonitorProcess monitor;
+  EXPECT_EQ(Partner(portOf(monitor), "CPMI").ask(kWriteRecord).expect(Message::record), "000B12F207430604000000");
+  EXPECT_TRUE(monitor.waitForLog("abended ATNI"));
+  EXPECT_EQ(Partner(portOf(monitor), "CPMI").ask(kWriteRecord).expect(Message::record), "000B12F207430604000000");
+}
+
+TEST(IncomingConversation, IsRefusedWithAReason) {
+  configure(1, AttachSecurity::verify);
+  defineUser("ADA", "SECRET");
+  const MonitorProcess monitor;
+  const std::uint16_t port = portOf(monitor);
+
+  Partner stranger(port, "CPMI", "STRANGER");
+  const std::string logData = stranger.ask(kLinkToUpper).expect(Message::error);
+  EXPECT_EQ(logData.size(), 2 * 130U);
+  EXPECT_THAT(logData, StartsWith("008212E1002C"));
+  EXPECT_THAT(logData.substr(2 * 48), StartsWith("0052" + ebcdicHex("QRN6201E")));
+  stranger.expect(Message::deallocate);
+
+  EXPECT_EQ(Partner(port, "CEDA", "THERE", "ADA", "SECRET").expect(Message::rejection), "10086021");
+  EXPECT_EQ(Partner(port, "CPMI", "THERE", "ADA", "WRONG").expect(Message::rejection), "080F6051");
+  EXPECT_EQ(Partner(port, "CPMI").expect(Message::rejection), "080F6051");
+  EXPECT_THAT(Partner(port, "NONE", "THERE", "ADA", "SECRET").expect(Message::abend), HasSubstr(ebcdicHex("QRN6206E")));
+
+  Partner first(port, "CPMI", "THERE", "ADA", "SECRET");
+  first.ask(kLinkToUpper).expect(Message::record);
+  os::setClockSpeed(20);
+  EXPECT_THAT(Partner(port, "CPMI", "THERE", "ADA", "SECRET").ask(kLinkToUpper).expect(Message::error),
+              HasSubstr(ebcdicHex("QRN6203E")));
+}
+
+TEST(Attacher, WithoutAMonitorEndsTheConversationWithAMessage) {
+  configure();
+  const AttachManager manager(Configuration::load(), [](const Attach&) { return true; });
+  EXPECT_THAT(Partner(manager.port(), "CPMI").expect(Message::abend),
+              AllOf(testing::SizeIs(2 * 88), StartsWith("005812E100020052D8D9D5F6F2F0F5C5")));
+
+  os::setClockSpeed(200);
+  const os::Milliseconds before = os::uptime();
+  Partner(manager.port(), "CRSR").expect(Message::abend);
+  EXPECT_GE(os::uptime() - before, std::chrono::seconds(110));
+}
+
+class OutgoingConversation : public testing::Test {
+ protected:
+  struct Outcome {
+    ConvResult result;
+    ConversationAction action;
+    std::string data;
+  };
+
+  OutgoingConversation() {
+    configure(net::portOf(listener));
+    monitor.emplace();
+  }
+
+  // One exchange of a task, in a buffer with that much room, against a partner that plays `script`.
+  Outcome exchange(const std::string& data, std::uint16_t room, const std::function<void(Partner&)>& script) {
+    Outcome outcome{};
+    std::future<std::string> ended = monitor->start([&](Task& task) {
+      SvcRequest locate = serviceRequest(svc::kLocateSystem, Name<4>("FAR"));
+      callService(task.taskArea(), locate);
+      std::vector<Byte> memory(sizeof(ConvRequest) + room);
+      ConvRequest& block = *recordIn<ConvRequest>(Bytes(memory)) = {.size = static_cast<std::uint16_t>(memory.size()),
+                                                                    .connection = locate.answer.as<ConnectionEntry>(),
+                                                                    .state = ConversationState::reset,
+                                                                    .action = ConversationAction::exchange};
+      block.dataLength = copyBytes(block.dataArea(), asBytes(data));
+      const auto result = ConvResult{task.taskArea().appcProtocol.get()(&block, &task.taskArea(), &block)};
+      outcome = {result, block.action, std::string(asText(block.data()))};
+    });
+    if (script) {
+      Partner partner(net::acceptFrom(listener));
+      partner.expect(Message::attach);
+      script(partner);
+      EXPECT_EQ(ended.get(), "");
+    } else {
+      ended.get();
+    }
+    return outcome;
+  }
+
+  net::Socket listener = net::listenOn("0");
+  std::optional<HostedMonitor> monitor;
+};
+
+TEST_F(OutgoingConversation, CarriesLongRecordsInTwoParts) {
+  for (const std::size_t length : {32763, 32764, 39000}) {
+    std::string data(length, 0);
+    for (std::size_t i = 0; i < length; ++i) data[i] = static_cast<char>(i % 251);
+    const Outcome echoed = exchange(data, 40000, [&](Partner& partner) {
+      std::vector<std::string> parts{partner.expect(Message::record)};
+      if (length > 32763) parts.push_back(partner.expect(Message::record));
+      EXPECT_THAT(parts[0], StartsWith(length > 32763 ? "FFFF12F2" : "7FFF12F2"));
+      partner.expect(Message::turn);
+      for (const std::string& part : parts) partner.send(Message::record, fromHex(part));
+      partner.send(Message::turn);
+      partner.expect(Message::abend);  // the task left the conversation open
+    });
+    EXPECT_EQ(echoed.result, ConvResult::done);
+    EXPECT_TRUE(echoed.data == data) << length;
+  }
+}
+
+TEST_F(OutgoingConversation, TrustsNoLengthOfThePartners) {
+  os::setClockSpeed(50);
+  const struct {
+    Message message;
+    std::string data;
+    ConvResult result;
+  } kCases[] = {
+      {Message::record, "800112F241", ConvResult::transferFailed},
+      {Message::record, "FF0012F241", ConvResult::transferFailed},
+      {Message::record, "010012F241", ConvResult::transferFailed},
+      {Message::record, "001012F2 414141414141414141414141", ConvResult::recordTooLong},
+      {Message::rejection, "080F6051", ConvResult::securityRefused},
+      {Message::abend, "003012E1 FFFF" + std::string(84, '0'), ConvResult::partnerError},
+  };
+  for (const auto& test : kCases) {
+    const Outcome outcome =
+        exchange("ask", 8, [&](Partner& partner) { partner.send(test.message, fromHex(test.data)); });
+    EXPECT_EQ(outcome.result, test.result) << test.data;
+    EXPECT_EQ(outcome.data, "") << test.data;
+  }
+}
+
+TEST_F(OutgoingConversation, BringsBackThePartnersErrorText) {
+  os::setClockSpeed(50);
+  const Outcome outcome = exchange("ask", 18, [](Partner& partner) {
+    partner.send(Message::abend, fromHex("005812E1 0002 0052" + ebcdicHex(padded("QRN6205E and more", 80))));
+  });
+  EXPECT_EQ(outcome.result, ConvResult::partnerError);
+  EXPECT_EQ(outcome.action, ConversationAction::errorTextFound);
+  EXPECT_EQ(outcome.data, "\x11\x29\x22\x1D\x20\x11\x5D\x21\x1D\x38QRN6205E");
+
+  listener = {};
+  EXPECT_EQ(exchange("ask", 8, nullptr).result, ConvResult::retryAllocation);
+}
+
+}  // namespace
+}  // namespace kova::test
