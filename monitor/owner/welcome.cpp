@@ -31,22 +31,11 @@ struct Item {
 constexpr std::string_view kExit = "EXIT";
 
 constexpr Item kSuppliedCodes[] = {
-    {"HELP", "Read the help pages"},
-    {"CECI", "Try out a command"},
-    {"CEDF", "Step through a transaction"},
-    {"CEBR", "Browse a temporary queue"},
-    {"CEDA", "Resource definition menu"},
-    {"CAEX", "Exported resource packages"},
-    {"CSCA", "List screen definitions"},
-    {"CESF", "Sign off"},
+    {"HELP", "Read the help pages"},        {"CECI", "Try out a command"},
+    {"CEDF", "Step through a transaction"}, {"CEBR", "Browse a temporary queue"},
+    {"CEDA", "Resource definition menu"},   {"CAEX", "Exported resource packages"},
+    {"CSCA", "List screen definitions"},    {"CESF", "Sign off"},
     {kExit, "End this terminal"},
-    {"CXPC", "Define transactions"},
-    {"CXPP", "Define programs"},
-    {"CXFC", "Define files"},
-    {"CXTC", "Define terminals"},
-    {"CXTS", "Define temporary queues"},
-    {"CXCN", "Define connections"},
-    {"CXCM", "Define conversion tables"},
 };
 
 constexpr Item kKeys[] = {
