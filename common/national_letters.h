@@ -64,8 +64,8 @@ constexpr NationalLetters englishLetters() {
   letters.permanentlyResident = 'P';
   letters.temporarilyResident = 'T';
   letters.alternateIndex = 'A';
-  letters.normalMode = 'N';
-  letters.acceleratedMode = 'A';
+  letters.normalMode = 'Y';
+  letters.acceleratedMode = 'N';
   letters.readOnlyMode = 'R';
   letters.localSecurity = 'L';
   letters.verifySecurity = 'V';

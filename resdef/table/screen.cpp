@@ -1,0 +1,122 @@
+#include "resdef/table/screen.h"
+
+#include "platform/base/text.h"
+
+namespace kova::table {
+namespace {
+
+// The first items of every action bar.
+constexpr Action kModes[] = {Action::update, Action::add, Action::view, Action::erase};
+
+constexpr FieldStyle kActionInForce{Attribute::skipBright, Colour::yellow};
+constexpr FieldStyle kDisplayOnly{Attribute::fixedModified, Colour::blue};
+
+bool cameBack(const FieldView& field) { return field.length > 0 || field.attribute == Attribute::erased; }
+
+// A stored byte below the blank would be taken for an order of the data stream.
+void put(const FieldView& field, std::string_view text, char padding) {
+  copyPadded(field.data, asBytes(text), padding);
+  std::ranges::replace_if(
+      field.data, [](Byte byte) { return byte < ' '; }, ' ');
+}
+
+// A text that differs from the value only by the terminal's folding has not been changed.
+void takeText(Bytes value, const FieldView& field, bool folded) {
+  const std::string_view text = significant(asText(field.data));
+  if (!folded || text != upperCased(significant(asText(value)))) putText(value, text);
+}
+
+void showSign(const FieldView& field, More more) {
+  if (more != More::some) field.set("");
+}
+
+}  // namespace
+
+bool Screen::receive(command::Task& task) {
+  using enum Aid;
+  task.handleKeys({pf1, pf3, pf7, pf8, pf10, pf12, enter});
+  if (task.receiveMap(mapset_, map_, Bytes(data_)) == Condition::normal) return true;
+  return task.aid() == clear || task.aid() == pa1 || task.aid() == pa2 || task.aid() == pa3;
+}
+
+// The maps have the labels of the action bar sent back for this purpose.
+bool Screen::isFolded() const {
+  const FieldView& help = actions_.back().label;
+  return cameBack(help) && asText(help.data) == upperCased(asText(help.data));
+}
+
+void Screen::take() {
+  const bool folded = isFolded();
+  for (const InputField& input : inputs_) {
+    if (!isOpen(input) || !cameBack(*input.field)) continue;
+    if (input.kind == Input::asTyped) {
+      copyBytes(input.value, input.field->data);
+    } else {
+      takeText(input.value, *input.field, folded);
+    }
+  }
+  for (const OutputField& output : outputs_) {
+    if (cameBack(output.field)) takeText(output.value, output.field, folded);
+  }
+}
+
+void Screen::showMessage(const MessageRecord& message, FieldStyle style) {
+  message_->set(message.line());
+  message_->setStyle(style);
+}
+
+void Screen::send(command::Task& task, const TblCommarea& state, const Report& report, std::span<FieldStyle> marks) {
+  fillFrame(state);
+  for (const OutputField& output : outputs_) put(output.field, asText(output.value), ' ');
+  for (std::size_t i = 0; i < inputs_.size(); ++i) {
+    for (const Report::Mark& mark : report.marks()) {
+      if (mark.field == inputs_[i].value.data()) marks[i] = mark.style;
+    }
+    if (inputs_[i].field) fill(inputs_[i], marks[i]);
+  }
+  placeCursor(report.cursorField());
+
+  const auto position = report.cursorPosition();
+  const auto cursor = position ? static_cast<std::int16_t>(*position) : command::Show::kMarkedField;
+  task.sendMap(mapset_, map_, data_, {.cursor = cursor, .freeKeyboard = true});
+}
+
+bool Screen::isOpen(const InputField& input) const {
+  return takesTyping() && input.kind != Input::never && (input.kind != Input::addOnly || action_ == Action::add);
+}
+
+void Screen::fill(const InputField& input, FieldStyle mark) const {
+  const FieldView& field = *input.field;
+  if (isOpen(input)) {
+    put(field, significant(asText(input.value)), input.kind == Input::asTyped ? ' ' : '_');
+    field.setStyle(mark);
+    return;
+  }
+  put(field, asText(input.value), ' ');
+  field.setStyle(kDisplayOnly);
+  if (mark != FieldStyle{}) field.colour = mark.colour;
+  if (input.prompt) input.prompt->set(":");
+}
+
+void Screen::fillFrame(const TblCommarea& state) const {
+  for (std::size_t i = 0; i < std::size(kModes); ++i) {
+    if (kModes[i] == action_) actions_[i].label.setStyle(kActionInForce);
+  }
+  if (!signs_) return;
+  showSign(signs_->before, state.moreBeforeMark);
+  showSign(signs_->after, state.moreAfterMark);
+  showSign(signs_->backward, state.moreBefore);
+  showSign(signs_->forward, state.moreAfter);
+}
+
+// The field wanted, or else the first that takes typing.
+void Screen::placeCursor(const Byte* wanted) const {
+  auto chosen = std::ranges::find_if(
+      inputs_, [wanted](const InputField& input) { return input.field && input.value.data() == wanted; });
+  if (chosen == inputs_.end()) {
+    chosen = std::ranges::find_if(inputs_, [this](const InputField& input) { return isOpen(input); });
+  }
+  if (chosen != inputs_.end()) chosen->field->placeCursor();
+}
+
+}  // namespace kova::table
