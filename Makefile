@@ -4,9 +4,15 @@ PREFIX ?= /usr/local
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 
-.PHONY: all run test test-asan test-tsan bench format install clean packages configure
+.PHONY: all everything run test test-asan test-tsan soak bench format install clean packages configure
+
+# KOVA itself, without the tests and benchmarks.
+PRODUCT := $(addsuffix /all,platform common data client resdef terminal cmdtools intersys utility monitor examples)
 
 all: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(PRODUCT)
+
+everything: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 packages:
@@ -18,7 +24,7 @@ configure: packages
 run: all
 	@scripts/run $(BUILD)
 
-test: all
+test: everything
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 test-asan:
@@ -27,7 +33,10 @@ test-asan:
 test-tsan:
 	$(MAKE) test BUILD=build-tsan CMAKE_OPTIONS=-DKOVA_SANITIZE=thread
 
-bench: all
+soak: everything
+	KOVA_SOAK_KILLS=1000 $(BUILD)/test-bin/soak_test
+
+bench: everything
 	@status=0; for program in $(BUILD)/bench-bin/*; do $$program || status=1; done; exit $$status
 
 format: packages

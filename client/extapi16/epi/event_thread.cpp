@@ -56,6 +56,8 @@ class EventThread {
     Terminal& terminal = *watched_[position];
     const auto block = terminal.block;
     auto event = block->copyEvent(terminal.index);
+    // The data of a monitor's last event goes with it.
+    if (!event && !os::isAlive(monitorProcess(terminal.monitorCookie))) return afterFailedWait(Status::invalidProcess);
     const Failure failure = event ? queue(terminal, std::move(*event)) : threadFailure(event.status());
     block->acknowledgeEvent();
     return failure;

@@ -74,11 +74,13 @@ struct HoldTable::OwnerState {
   std::atomic<std::uint32_t> releases;
   bool awaited;
   HoldKey wanted;
+  std::uint64_t ticket;  // its place in the line for that key
 };
 
 // All zeros is an empty table.
 struct HoldTable::Shared {
   unsigned levels;
+  std::uint64_t lastTicket;
   std::array<OwnerState, kMaxOwners> owners;
   std::array<Slot, slotsBelow(kLevels)> slots;
 };
@@ -132,7 +134,7 @@ bool HoldTable::tryHold(Owner owner, HoldKey key) {
 }
 
 void HoldTable::hold(Owner owner, HoldKey key, const std::atomic<bool>& interrupted) {
-  for (;;) {
+  for (bool first = true;; first = false) {
     std::atomic<std::uint32_t>* releases = nullptr;
     std::uint32_t seen = 0;
     {
@@ -140,6 +142,8 @@ void HoldTable::hold(Owner owner, HoldKey key, const std::atomic<bool>& interrup
       shared_->owners[owner].wanted = 0;
       const Slot* slot = liveSlotOf(key);
       if (slot == nullptr) return enter(owner, key);
+      if (slot->owner == owner) return;
+      if (first) shared_->owners[owner].ticket = ++shared_->lastTicket;
       require(!interrupted, FileStatus::interrupted);
       require(!waitsFor(slot->owner, owner), FileStatus::deadlock);
       shared_->owners[owner].wanted = key;
@@ -154,16 +158,33 @@ void HoldTable::hold(Owner owner, HoldKey key, const std::atomic<bool>& interrup
 
 void HoldTable::release(Owner owner, std::span<const HoldKey> keys) {
   const Lock lock(*this);
-  for (const HoldKey key : keys) {
-    if (Slot* slot = slotOf(key)) slot->key = 0;
-  }
   OwnerState& state = shared_->owners[owner];
+  for (const HoldKey key : keys) {
+    Slot* const slot = slotOf(key);
+    if (slot == nullptr) continue;
+    slot->key = 0;
+    if (state.awaited) handOn(*slot, key);
+  }
   ++state.releases;
   if (std::exchange(state.awaited, false)) ::syscall(SYS_futex, &state.releases, FUTEX_WAKE, INT_MAX);
 }
 
+// To whoever has waited longest, or a record in steady demand could be taken from under one waiter for ever.
+void HoldTable::handOn(Slot& slot, HoldKey key) {
+  OwnerState* next = nullptr;
+  for (OwnerState& waiter : shared_->owners) {
+    if (waiter.wanted == key && (next == nullptr || waiter.ticket < next->ticket)) next = &waiter;
+  }
+  if (next == nullptr) return;
+  next->wanted = 0;
+  next->awaited = true;
+  slot.owner = static_cast<Owner>(next - shared_->owners.data());
+  slot.generation = next->generation;
+  slot.key = key;
+}
+
 void HoldTable::attach() {
-  path_ = "/dev/shm/kovaholds." + std::to_string(::geteuid());
+  path_ = "/dev/shm/kova.holds." + std::to_string(::geteuid());
   descriptor_ = openTable(path_);
   // Whatever is in a table that nobody uses was left by the dead.
   const bool clean = lockedByAnother(descriptor_, kPresenceByte) || ::ftruncate(descriptor_, 0) == 0;
@@ -204,7 +225,8 @@ HoldTable::Slot* HoldTable::slotOf(HoldKey key) const {
 // Frees the holds of a holder that turns out to be dead.
 HoldTable::Slot* HoldTable::liveSlotOf(HoldKey key) {
   Slot* slot = slotOf(key);
-  if (slot == nullptr || ownOwners_.contains(slot->owner) || lockedByAnother(descriptor_, kFirstOwnerByte + slot->owner)) {
+  if (slot == nullptr || ownOwners_.contains(slot->owner) ||
+      lockedByAnother(descriptor_, kFirstOwnerByte + slot->owner)) {
     return slot;
   }
   ++shared_->owners[slot->owner].generation;

@@ -29,7 +29,8 @@ class HoldTable {
 
   bool tryHold(Owner owner, HoldKey key);
 
-  // Waits for the holder. Refuses when that would close a circle of waiters, and once `interrupted` is set.
+  // Waits for the holder, and for those who came earlier. Refuses when that would close a circle of waiters, and once
+  // `interrupted` is set.
   void hold(Owner owner, HoldKey key, const std::atomic<bool>& interrupted);
 
   void release(Owner owner, std::span<const HoldKey> keys);
@@ -48,6 +49,7 @@ class HoldTable {
   [[nodiscard]] Slot* slotOf(HoldKey key) const;
   Slot* liveSlotOf(HoldKey key);
   void enter(Owner owner, HoldKey key);
+  void handOn(Slot& slot, HoldKey key);
   bool waitsFor(Owner waiter, Owner owner);
 
   std::mutex mutex_;
