@@ -42,6 +42,9 @@ std::optional<unsigned> numberIn(command::In value);
 // The number, if there is one and it lies in the range.
 std::optional<unsigned> numberIn(command::In value, unsigned least, unsigned most);
 
+// For a value that has passed its checks, or that does not matter: 0 unless it is a number.
+inline std::uint16_t valueOf(command::In value) { return static_cast<std::uint16_t>(numberIn(value).value_or(0)); }
+
 // The low digits of `number`, with leading zeros.
 void putNumber(Value value, unsigned number);
 
