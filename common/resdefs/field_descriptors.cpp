@@ -164,16 +164,12 @@ constexpr QrnFieldDesc kFields[] = {
 
 #undef KOVA_PLACE
 
-std::string_view withoutPadding(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(std::string_view(" \0", 2)) + 1);
-}
-
 }  // namespace
 
 bool QrnFieldDesc::admits(std::string_view text) const {
   const std::string_view items = values.view().substr(0, values.view().find('\0'));
   for (std::size_t start = 0; start < items.size(); start += length) {
-    if (withoutPadding(items.substr(start, length)) == withoutPadding(text)) return true;
+    if (items.substr(start, length) == text) return true;
   }
   return items.empty();
 }

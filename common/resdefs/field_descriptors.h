@@ -35,7 +35,7 @@ struct QrnFieldDesc {
 
   [[nodiscard]] Bytes in(ResDefRecord& record) const { return bytesOf(record).subspan(offset, length); }
 
-  // Whether the value list admits this text. Blanks and zero bytes at the end of either do not count.
+  // Whether the value list admits this text. It must be one whole item, blanks included.
   [[nodiscard]] bool admits(std::string_view text) const;
 };
 

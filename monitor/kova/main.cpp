@@ -37,6 +37,12 @@ void addTerminal(CLI::App& app, TerminalOptions& options) {
   terminal.callback([&options] { runTerminal(options); });
 }
 
+void addPackage(CLI::App& app, std::string& path) {
+  CLI::App& package = *app.add_subcommand("package", "Create an empty resource package, for an export to fill");
+  package.add_option("FILE", path, "The package's file, which does not exist yet")->required();
+  package.callback([&path] { createPackage(path); });
+}
+
 int run(int argc, char** argv) {
   CLI::App app("KOVA, a transaction monitor", "kova");
   app.set_version_flag("--version", "KOVA " KOVA_VERSION);
@@ -49,6 +55,8 @@ int run(int argc, char** argv) {
   addStop(app);
   TerminalOptions terminalOptions;
   addTerminal(app, terminalOptions);
+  std::string packagePath;
+  addPackage(app, packagePath);
 
   CLI11_PARSE(app, argc, argv);
   return EXIT_SUCCESS;

@@ -18,6 +18,7 @@ struct TerminalOptions {
 };
 
 void initWorkDirectory(const InitOptions& options);
+void createPackage(const std::string& path);
 void runMonitor();
 void stopMonitor(bool immediate);
 void runTerminal(const TerminalOptions& options);

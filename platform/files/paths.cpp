@@ -127,6 +127,8 @@ std::string definedPath(std::string_view name) {
   return searchWorkDirectories(name).value_or(hostPath(workDirectory() + '/' + std::string(name)));
 }
 
+std::string resolvedPath(std::string_view path) { return resolved(path).value_or(hostPath(path)); }
+
 bool liesWithin(std::string_view path, std::string_view directory) {
   const auto inner = resolved(path);
   const auto outer = resolved(directory);

@@ -36,6 +36,9 @@ std::optional<std::string> searchWorkDirectories(std::string_view name);
 // to the work directory when it is nowhere yet.
 std::string definedPath(std::string_view name);
 
+// The one absolute name of `path`, which need not exist: ".." and symbolic links are resolved where that can be done.
+std::string resolvedPath(std::string_view path);
+
 // Whether `path`, which need not exist, lies below `directory` once ".." and symbolic links are resolved.
 bool liesWithin(std::string_view path, std::string_view directory);
 

@@ -14,21 +14,20 @@ template <Record Key>
 class Browse {
  public:
   // Positions at the first key not below `from`. A browse that finds none reads nothing either way.
-  Browse(Task& task, Name<8> file, const Key& from)
-      : task_(task),
-        file_(file),
-        key_(from),
-        started_(task.startBrowse(file, from, {.orNext = true}, Condition::notFnd) == Condition::normal) {}
+  // So does one whose start meets another of the conditions in `accept`.
+  Browse(Task& task, Name<8> file, const Key& from, Accept accept = Condition::notFnd)
+      : task_(task), file_(file), key_(from), start_(task.startBrowse(file, from, {.orNext = true}, accept)) {}
 
   Browse(const Browse&) = delete;
   Browse& operator=(const Browse&) = delete;
 
   // A program that is being unwound issues no more commands; the monitor ends its browses with the task.
   ~Browse() noexcept(false) {
-    if (started_ && std::uncaught_exceptions() == 0) task_.endBrowse(file_, kAnyCondition);
+    if (started() && std::uncaught_exceptions() == 0) task_.endBrowse(file_, kAnyCondition);
   }
 
-  [[nodiscard]] bool started() const { return started_; }
+  [[nodiscard]] bool started() const { return start_ == Condition::normal; }
+  [[nodiscard]] Condition startCondition() const { return start_; }
 
   // The key of the record last read.
   [[nodiscard]] const Key& key() const { return key_; }
@@ -39,7 +38,7 @@ class Browse {
 
  private:
   std::optional<std::size_t> step(Delivery (Task::*read)(Name<8>, Out, Out, Accept), Out into) {
-    if (!started_) return std::nullopt;
+    if (!started()) return std::nullopt;
     const Delivery got = (task_.*read)(file_, key_, into,
                                        {Condition::endFile, Condition::notFnd, Condition::dupKey, Condition::lengErr});
     if (got == Condition::endFile || got == Condition::notFnd) return std::nullopt;
@@ -49,7 +48,7 @@ class Browse {
   Task& task_;
   Name<8> file_;
   Key key_;
-  bool started_;
+  Condition start_;
 };
 
 }  // namespace kova::command

@@ -42,8 +42,8 @@ TEST(FieldDescriptors, PlaceEachField) {
 
 TEST(FieldDescriptors, AdmitOnlyWholeItemsOfTheirLists) {
   const std::tuple<int, std::string_view, bool> cases[] = {
-      {403, "PRN", true}, {403, "LPT5", true}, {403, "PT1L", false}, {403, "", false},     {418, " ", true},
-      {418, "X", false},  {511, "1", true},    {511, "2", false},    {21, "YYMMDD", true}, {100, "ANY", true},
+      {403, "PRN", true}, {403, "LPT5", true},     {403, "PT1L", false}, {403, "", false},     {418, " ", true},
+      {418, "X", false},  {511, "1       ", true}, {511, "1", false},    {21, "YYMMDD", true}, {100, "ANY", true},
   };
   for (const auto& [field, text, admitted] : cases)
     EXPECT_EQ(findField(field)->admits(text), admitted) << field << text;
