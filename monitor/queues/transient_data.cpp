@@ -16,20 +16,8 @@ using Type = resdefs::DestinationDefinition::Type;
 constexpr int kMaxIndirections = 8;
 constexpr std::int32_t kMaxTriggerLevel = 32767;
 
-// What INQUIRE can tell. A translated program puts these digits at the positions of its operands.
+// What INQUIRE can tell. A program puts these digits at the positions of its operands.
 enum class Attribute : char { terminal = '1', transaction, enableStatus, openStatus, type, triggerLevel };
-
-// The interpreter has a fixed position and a letter for each.
-constexpr std::pair<Option, Attribute> kAttributeOptions[] = {
-    {{0, 'A'}, Attribute::terminal},     {{0, 'O'}, Attribute::openStatus},  {{1, 'E'}, Attribute::enableStatus},
-    {{2, 'T'}, Attribute::triggerLevel}, {{3, 'A'}, Attribute::transaction}, {{4, 'T'}, Attribute::type}};
-
-Attribute attributeAt(const Request& request, std::size_t position) {
-  for (const auto& [option, attribute] : kAttributeOptions) {
-    if (option.position == position && request.has(option)) return attribute;
-  }
-  return Attribute{request.letterAt(position)};
-}
 
 Cvda cvdaOf(Type type) {
   switch (type) {
@@ -122,7 +110,7 @@ Response TransientData::inquire(Task& task, const Request& request) {
                                                               : Cvda::open;
     for (std::size_t position = 0; position < kOperandSlots; ++position) {
       const auto slot = static_cast<Slot>(position);
-      switch (attributeAt(request, position)) {
+      switch (Attribute{request.letterAt(position)}) {
         case Attribute::terminal: request.operand<Name<4>>(slot) = Name<4>(definition.triggerTerminal.text()); break;
         case Attribute::transaction:
           request.operand<Name<4>>(slot) = Name<4>(definition.triggerTransaction.text());
