@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/files/paths.h"
+#include "platform/process/process.h"
+
 namespace kova {
 namespace {
 
@@ -44,6 +47,13 @@ void answerWithText(MessageRequest& request, const MessageReader& read) {
 }
 
 }  // namespace
+
+std::string messageFilePath() {
+  constexpr std::size_t kLongestPath = 64;
+  const std::string name = "\\QRNMGFMG.BTR";
+  if (const auto directory = os::environmentValue("KOVATEXT")) return (*directory + name).substr(0, kLongestPath);
+  return os::workDirectory() + "\\DATA" + name;
+}
 
 Name<72> formatMessage(const Name<72>& text, std::span<const MessageInsert, 3> inserts) {
   SqueezedLine line;

@@ -5,12 +5,16 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "common/message_request.h"
 
 namespace kova {
 
 inline constexpr Name<8> kMessageFile = "QRNMGFMG";
+
+// For the services that open that file themselves: in the directory KOVATEXT, else in the work directory's DATA.
+std::string messageFilePath();
 
 // The record whose text stands in for a missing message, and the one that identifies the file.
 inline constexpr MessageId kMissingMessageKey = "QRNNOTFD";

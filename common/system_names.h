@@ -22,6 +22,7 @@ inline constexpr char kTraceMutexName[] = R"(\SEM32\KOVA\QRNXSEM1.TRC)";
 inline constexpr char kTraceEventName[] = R"(\SEM32\KOVA\QRNXSEM2.TRC)";
 
 inline constexpr char kLanRequestQueueName[] = R"(\QUEUES\KOVAOS2.NBQ)";
+inline constexpr char kLogQueueName[] = R"(\QUEUES\KOVA.LOG)";
 inline constexpr char kGlobalQueueName[] = R"(\QUEUES\KOVA.GBL)";
 
 // The request words of the global queue.

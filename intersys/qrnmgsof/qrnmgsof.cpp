@@ -1,25 +1,13 @@
 #include "intersys/qrnmgsof/qrnmgsof.h"
 
-#include <string>
-
 #include "common/message_text.h"
 #include "platform/filemgr/keyed_file.h"
-#include "platform/files/paths.h"
-#include "platform/process/process.h"
 
 namespace kova {
 namespace message_file {
 namespace {
 
 using filemgr::FileStatus;
-
-constexpr std::size_t kLongestPath = 64;
-
-std::string path() {
-  const std::string name = "\\QRNMGFMG.BTR";
-  if (const auto directory = os::environmentValue("KOVATEXT")) return (*directory + name).substr(0, kLongestPath);
-  return os::workDirectory() + "\\DATA" + name;
-}
 
 class MessageFile {
  public:
@@ -42,7 +30,7 @@ class MessageFile {
   Name<4> open() {
     inUse_ = true;
     file_.close();
-    switch (file_.open(path(), filemgr::OpenMode::readOnly)) {
+    switch (file_.open(messageFilePath(), filemgr::OpenMode::readOnly)) {
       case FileStatus::ok: return MessageRequest::kDone;
       case FileStatus::unavailable: return kNoFileManager;
       default: return kOpenFailed;

@@ -48,7 +48,7 @@ RequestQueues::RequestQueues(Monitor& monitor)
     : monitor_(monitor),
       interval_(required(os::Queue::create(systemRequestQueueName()), "the request queue")),
       global_(required(os::Queue::create(kGlobalQueueName), "the global queue")),
-      log_(required(os::Queue::create(), "the log queue")) {
+      log_(required(os::Queue::create(kLogQueueName), "the log queue")) {
   QrnTaskArea& area = monitor.prototypeArea();
   area.messageQueue = area.logQueue = log_.handle();
   area.queueHandle = interval_.handle();

@@ -27,7 +27,7 @@ constexpr char kStartingSettings[] = R"(# The settings of this work directory. A
 # Serial ports, and the files that printers write to.
 [devices]
 # COM1 = "/dev/ttyS0"
-# LPT1 = "printed.txt"
+LPT1 = "printed.txt"
 )";
 
 void checkName(std::string_view what, std::string_view name, std::size_t maxLength) {

@@ -15,6 +15,8 @@ struct InitOptions {
 
 struct TerminalOptions {
   std::string termId;  // empty: any of the starting terminals
+  bool window = false;
+  bool serial = false;
 };
 
 void initWorkDirectory(const InitOptions& options);

@@ -2,11 +2,19 @@
 
 #include "monitor/owner/device.h"
 #include "platform/console/console.h"
-#include "platform/files/module.h"
 #include "terminal/consterm/consterm.h"
 
 namespace kova::owner {
 namespace {
+
+constexpr Name<4> kTerminals[] = {"T001", "T002", "T003", "T004"};
+
+constexpr Hint kKeys[] = {
+    {"Return", "Enter"},          {"Esc", "Clear"},
+    {"Ctrl-C", "Leave"},          {"Tab", "Next field"},
+    {"F1-F12", "PF1 to PF12"},    {"Shift-F1-F12", "PF13 to PF24"},
+    {"Alt-1 to 3", "PA1 to PA3"}, {"End", "Erase to end of field"},
+};
 
 class ConsoleDevice : public Device {
  public:
@@ -14,9 +22,13 @@ class ConsoleDevice : public Device {
     if (close_ != nullptr) close_();
   }
 
+  [[nodiscard]] std::span<const Name<4>> usualTerminals() const override { return kTerminals; }
+  [[nodiscard]] std::span<const Hint> mainKeys() const override { return kKeys; }
+
+  // Both modules are built so that they are never unloaded, since each leaves a thread behind.
   void open(TermReq&, const resdefs::TerminalDefinition& definition) override {
-    const os::Module console = load("kovaconsole");
-    const os::Module terminal = load("CONSTERM");
+    const os::Module console = loadModule("kovaconsole");
+    const os::Module terminal = loadModule("CONSTERM");
     run_ = terminal.entry<decltype(CONSTERM)>("CONSTERM");
     interrupt_ = console.entry<decltype(os::kova_console_interrupt)>("kova_console_interrupt");
 
@@ -30,15 +42,6 @@ class ConsoleDevice : public Device {
   void interruptRead() override { interrupt_(); }
 
  private:
-  // Both modules are built so that they are never unloaded, since each leaves a thread behind.
-  static os::Module load(std::string_view name) {
-    os::Module module;
-    if (module.load(name) != Status::ok) {
-      throw std::runtime_error("cannot load " + std::string(name) + ": " + module.problem() + ". Run make again.");
-    }
-    return module;
-  }
-
   decltype(CONSTERM)* run_ = nullptr;
   void (*interrupt_)() = nullptr;
   void (*close_)() = nullptr;

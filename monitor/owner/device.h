@@ -3,16 +3,30 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "common/command_block.h"
 #include "common/resdefs/terminal_definitions.h"
+#include "platform/files/module.h"
 
 namespace kova::owner {
+
+// A key or a transaction code, and what it does.
+struct Hint {
+  std::string_view name;
+  std::string_view meaning;
+};
 
 // The destructor gives back whatever open() took over.
 class Device {
  public:
   virtual ~Device() = default;
+
+  // The starting definitions that are meant for this kind of device.
+  [[nodiscard]] virtual std::span<const Name<4>> usualTerminals() const = 0;
+  // For the first screen; at most twelve.
+  [[nodiscard]] virtual std::span<const Hint> mainKeys() const = 0;
 
   // The request, with its screen record and terminal entry, stays where it is for the device's life.
   // Throws std::runtime_error with what went wrong and what to do.
@@ -28,5 +42,13 @@ class Device {
 
 // The terminal that the program was started in.
 std::unique_ptr<Device> makeConsole();
+// A window on the desktop.
+std::unique_ptr<Device> makeWindow();
+// An ASCII display on the serial port that the terminal's definition names.
+std::unique_ptr<Device> makeSerialLine();
+
+// These two throw std::runtime_error with what to do. The second gives the path of COM1, LPT1 and their like.
+os::Module loadModule(std::string_view name);
+std::string devicePath(std::string_view name);
 
 }  // namespace kova::owner

@@ -41,6 +41,7 @@ class Display {
   // While this holds, a read gives up. Any thread.
   void stopReading(bool stop);
 
+  [[nodiscard]] const Device& device() const { return *device_; }
   [[nodiscard]] model::Screen screen() { return model::Screen(storage_.record()); }
 
  private:

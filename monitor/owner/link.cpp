@@ -12,7 +12,6 @@
 namespace kova::owner {
 namespace {
 
-constexpr Name<4> kStartingTerminals[] = {"T001", "T002", "T003", "T004"};
 constexpr Name<4> kTraceValue = "TERM";
 constexpr char kNoMonitor[] = "no monitor is running. Start one with 'kova start', under the same KOVA_MACHINE.";
 
@@ -81,16 +80,26 @@ Link::Link()
 
 Link::~Link() { link().giveUp = TermLink::kOwnerGone; }
 
-OwnerInstallArea Link::install(std::optional<Name<4>> termId) {
-  for (const Name<4> candidate : termId ? std::span<const Name<4>>(&*termId, 1) : kStartingTerminals) {
+QrnTaskArea Link::taskArea() const {
+  QrnTaskArea area = attachment_.taskArea();
+  os::Queue::open(kLogQueueName).moveTo(area.logQueue);
+  area.logProcess = monitor_;
+  area.processId = os::currentProcess();
+  return area;
+}
+
+OwnerInstallArea Link::install(std::span<const Name<4>> candidates) {
+  for (const Name<4> candidate : candidates) {
     const OwnerInstallArea area = askToInstall(candidate);
     if (resultOf(area) == InstallResult::installed) {
       termId_ = candidate;
       return area;
     }
-    if (termId || resultOf(area) != InstallResult::inUse) throw std::runtime_error(refusal(candidate, resultOf(area)));
+    if (candidates.size() == 1 || resultOf(area) != InstallResult::inUse) {
+ throw std::runtime_error(refusal(candidate, resultOf(area)));
+}
   }
-  throw std::runtime_error("T001 to T004 are all in use. Define another terminal with CXTC and name it with --id.");
+  throw std::runtime_error(std::string(candidates.front().text()) + " to " + std::string(candidates.back().text()) + " are all in use. Define another terminal with CXTC and name it with --id.");
 }
 
 OwnerInstallArea Link::askToInstall(Name<4> termId) {

@@ -31,8 +31,8 @@ class Link {
   // Ends the terminal's task and frees its id.
   ~Link();
 
-  // Without an id, the first of the starting terminals that is free.
-  OwnerInstallArea install(std::optional<Name<4>> termId);
+  // The first of these that is free.
+  OwnerInstallArea install(std::span<const Name<4>> candidates);
 
   // Nothing once stop() has been called or the monitor has gone.
   std::optional<Event> nextEvent();
@@ -44,8 +44,9 @@ class Link {
   bool start(std::string_view input);
 
   [[nodiscard]] bool monitorIsAlive() const { return os::isAlive(monitor_); }
-  [[nodiscard]] const QrnTaskArea& taskArea() const { return attachment_.taskArea(); }
-  [[nodiscard]] const QrnGlobalArea& globalArea() const { return *taskArea().global.get(); }
+  // With which a terminal module can trace and log.
+  [[nodiscard]] QrnTaskArea taskArea() const;
+  [[nodiscard]] const QrnGlobalArea& globalArea() const { return *attachment_.taskArea().global.get(); }
 
  private:
   OwnerInstallArea askToInstall(Name<4> termId);

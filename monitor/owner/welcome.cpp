@@ -22,15 +22,10 @@ constexpr unsigned kCodesRow = 5;
 constexpr unsigned kKeysRow = 17;
 constexpr unsigned kNoteRow = 24;
 
-struct Item {
-  std::string_view name;
-  std::string_view meaning;
-};
-
 // Built into the monitor, and so in no table.
 constexpr std::string_view kExit = "EXIT";
 
-constexpr Item kSuppliedCodes[] = {
+constexpr Hint kSuppliedCodes[] = {
     {"HELP", "Read the help pages"},        {"CECI", "Try out a command"},
     {"CEDF", "Step through a transaction"}, {"CEBR", "Browse a temporary queue"},
     {"CEDA", "Resource definition menu"},   {"CAEX", "Exported resource packages"},
@@ -38,23 +33,16 @@ constexpr Item kSuppliedCodes[] = {
     {kExit, "End this terminal"},
 };
 
-constexpr Item kKeys[] = {
-    {"Return", "Enter"},          {"Esc", "Clear"},
-    {"Ctrl-C", "Leave"},          {"Tab", "Next field"},
-    {"F1-F12", "PF1 to PF12"},    {"Shift-F1-F12", "PF13 to PF24"},
-    {"Alt-1 to 3", "PA1 to PA3"}, {"End", "Erase to end of field"},
-};
-
 void addText(Builder& screen, Colour colour, std::string_view text) { screen.field(kAutoskip, colour).text(text); }
 
 // A heading, and below it the items down the left half and then down the right. Returns the next free row.
-unsigned addList(Builder& screen, unsigned row, std::string_view heading, std::span<const Item> items) {
+unsigned addList(Builder& screen, unsigned row, std::string_view heading, std::span<const Hint> items) {
   addText(screen.at(row++, kMargin), Colour::white, heading);
   const std::size_t height = (items.size() + 1) / 2;
   for (unsigned column = kMargin + 1; !items.empty(); column += kListWidth, items = slice(items, height)) {
-    const std::span<const Item> half = slice(items, 0, height);
+    const std::span<const Hint> half = slice(items, 0, height);
     unsigned nameWidth = 0;
-    for (const Item& item : half) nameWidth = std::max(nameWidth, static_cast<unsigned>(item.name.size()));
+    for (const Hint& item : half) nameWidth = std::max(nameWidth, static_cast<unsigned>(item.name.size()));
     for (unsigned line = 0; line < half.size(); ++line) {
       addText(screen.at(row + line, column), Colour::yellow, half[line].name);
       addText(screen.at(row + line, column + nameWidth + 2), Colour::turquoise, half[line].meaning);
@@ -69,7 +57,7 @@ std::string otherCodes(Far<TransactionTable> table) {
   std::string codes;
   for (const TransactionEntry& entry : entriesOf(table)) {
     const std::string_view code = entry.tranId.text();
-    const auto isCode = [code](const Item& item) { return item.name == code; };
+    const auto isCode = [code](const Hint& item) { return item.name == code; };
     if (code.starts_with('C') || std::ranges::any_of(kSuppliedCodes, isCode)) continue;
     if (codes.size() >= kMaxLength) return codes + "...";
     codes.append(code).append(" ");
@@ -80,8 +68,8 @@ std::string otherCodes(Far<TransactionTable> table) {
 void addCodes(Builder& screen, Far<TransactionTable> table) {
   const auto held = os::SharedBlock::get(table.as());
   if (!held) table = nullptr;
-  std::vector<Item> installed;
-  for (const Item& code : kSuppliedCodes) {
+  std::vector<Hint> installed;
+  for (const Hint& code : kSuppliedCodes) {
     if (code.name == kExit || findTransaction(table, Name<4>(code.name)) != nullptr) installed.push_back(code);
   }
   const unsigned row = addList(screen, kCodesRow, "Transactions", installed);
@@ -93,7 +81,8 @@ void addCodes(Builder& screen, Far<TransactionTable> table) {
 
 }  // namespace
 
-std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned rows, unsigned columns) {
+std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned rows, unsigned columns,
+ std::span<const Hint> keys) {
   if (rows < kRows || columns < kColumns) return {};
   Builder screen(columns);
   addText(screen.at(kTitleRow, kMargin), Colour::white, "KOVA");
@@ -104,7 +93,7 @@ std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned 
   screen.field(0, Colour::green, stream::Highlight::underscore).cursor().at(kInputRow, kColumns - 1).field(kAutoskip);
 
   addCodes(screen, system.tranTable);
-  addList(screen, kKeysRow, "Keys", kKeys);
+  addList(screen, kKeysRow, "Keys", keys);
   addText(screen.at(kNoteRow, kMargin), Colour::blue,
           "A code works on any cleared screen too. Return alone brings this list back.");
   return screen.string();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/base/fields.h"
+#include "platform/base/pc_keys.h"
 #include "platform/base/status.h"
 
 namespace kova::os {
@@ -17,31 +18,12 @@ struct VideoCell {
   friend bool operator==(const VideoCell&, const VideoCell&) = default;
 };
 
-// Bits of a shift state. A terminal reports no shift key by itself, so they stay clear there.
-namespace shift {
-inline constexpr std::uint16_t kRight = 0x0001;
-inline constexpr std::uint16_t kLeft = 0x0002;
-inline constexpr std::uint16_t kCapsLock = 0x0040;
-inline constexpr std::uint16_t kLeftCtrl = 0x0100;
-inline constexpr std::uint16_t kLeftAlt = 0x0200;
-inline constexpr std::uint16_t kRightCtrl = 0x0400;
-inline constexpr std::uint16_t kRightAlt = 0x0800;
-}  // namespace shift
-
-struct KeyInfo {
-  Byte character;  // 0 for a function key, 0xE0 for a grey one
-  Byte scanCode;
-  Reserved<2> status;
-  Le16 shiftState;
-  Reserved<4> time;
-};
-
 // A terminal's keyboard has one mode: raw, without echo.
 struct KeyboardStatus {
   Reserved<10> mode;
 };
 
-static_assert(sizeof(KeyInfo) == 10 && sizeof(KeyboardStatus) == 10);
+static_assert(sizeof(KeyboardStatus) == 10);
 
 struct ConsoleOptions {
   unsigned rows;  // the least that the terminal must have; rows below these are shown if it has more
@@ -66,7 +48,7 @@ void VioWrtCharStrAtt(const char* characters, std::size_t count, unsigned row, u
 void VioSetCurPos(unsigned row, unsigned column);
 void VioShowBuf();
 
-// Waits for a key; notReady once there is no session.
+// Waits for a key; notReady once there is no session. A terminal reports no shift state.
 Status KbdCharIn(KeyInfo* key);
 void KbdSetStatus(const KeyboardStatus* status);
 }

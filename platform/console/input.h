@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/console/code_page.h"
+#include "platform/base/code_page.h"
 
 namespace kova::os {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console/code_page.h"
+#include "platform/base/code_page.h"
 
 namespace kova::os {
 

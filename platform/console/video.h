@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/console/code_page.h"
+#include "platform/base/code_page.h"
 #include "platform/console/console.h"
 
 struct screen;

@@ -19,25 +19,14 @@ constexpr model::Dialect kDialect{
     .statusMark = '\xFE',
 };
 
-constexpr KeyMapEntry kPrintScreenKey{0x37E0, 0, KeyAction::print};
-constexpr KeyMapEntry kPauseKey{0x45E1, static_cast<char>(Aid::clear), KeyAction::clear};
-
-// The character of the grey keys.
-constexpr Byte kNoCharacter = 0xE0;
-
 constexpr os::Milliseconds kKeyRound{1000};
-
-// Length, cursor, command, control character and maximum length lie side by side.
-ConstBytes tracedPart(const TerminalIo& io, std::size_t end) {
-  return bytesOf(io).first(end).subspan(offsetof(TerminalIo, length));
-}
 
 class Console : model::Display {
  public:
   void serve(TermReq& request) {
     TerminalIo& io = request.io;
     trace_ = Tracer(request.taskArea.get());
-    trace_.pointWith(trace_class::kModuleEntry, "35S01", tracedPart(io, offsetof(TerminalIo, executing)));
+    trace_.pointWith(trace_class::kModuleEntry, "35S01", model::tracedPart(io, offsetof(TerminalIo, executing)));
     if (io.command == TerminalCommand::loadKeys) {
       terminal_.loadKeys(io);
     } else if (keyboard_.start(request) && terminal_.bind(request)) {
@@ -46,7 +35,7 @@ class Console : model::Display {
     } else {
       fail(io);
     }
-    trace_.pointWith(trace_class::kModuleExit, "35S02", tracedPart(io, offsetof(TerminalIo, control)));
+    trace_.pointWith(trace_class::kModuleExit, "35S02", model::tracedPart(io, offsetof(TerminalIo, control)));
   }
 
  private:
@@ -77,21 +66,16 @@ class Console : model::Display {
         io.length = 0;
         return io.setAid(Aid::absent);
       }
-      if (isAbandoned(request) || (!key && key.status() != Status::timeout)) return fail(io);
+      if (terminal_.readIsAbandoned() || (!key && key.status() != Status::timeout)) return fail(io);
     }
   }
 
   // True when the key completes the read.
   bool press(const os::KeyInfo& key) {
-    terminal_.indicators().capsLock = (key.shiftState & os::shift::kCapsLock) != 0;
-    terminal_.indicators().shift = (key.shiftState & (os::shift::kLeft | os::shift::kRight)) != 0;
+    terminal_.indicators().setShiftState(key.shiftState);
     if (const auto entry = terminal_.keys().find(keyCodeOf(key))) return terminal_.perform(*entry);
-    if (key.character != kNoCharacter) terminal_.type(key.character);
+    if (key.character != os::key::kGrey) terminal_.type(key.character);
     return false;
-  }
-
-  bool isAbandoned(const TermReq& request) {
-    return terminal_.screen().record().stopRequested() || stopsAtOnce(request.taskArea);
   }
 
   static void fail(TerminalIo& io) {
@@ -118,7 +102,7 @@ class Console : model::Display {
   void soundAlarm() override { os::kova_console_beep(); }
   void printStarts() override { trace_.point(trace_class::kInnerEntry, "35S21"); }
 
-  model::Terminal terminal_{kDialect, *this, {kPrintScreenKey, kPauseKey}};
+  model::Terminal terminal_{kDialect, *this, {model::kPrintScreenKey, model::kPauseKey}};
   Keyboard keyboard_;
   Tracer trace_;
 };

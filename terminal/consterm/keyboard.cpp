@@ -5,19 +5,7 @@ namespace {
 
 constexpr int kThreadLevel = 5;
 
-constexpr KeyCode kCtrlEnterAsReported = 0x1C0A;
-constexpr KeyCode kCtrlEnter = 0x000A;
 constexpr KeyCode kNoKey = 0xC000;
-
-struct ShiftKey {
-  std::uint16_t state;
-  KeyCode code;
-};
-
-constexpr ShiftKey kShiftKeys[] = {
-    {os::shift::kLeftCtrl, 0xC100}, {os::shift::kRightCtrl, 0xC200}, {os::shift::kLeftAlt, 0xC400},
-    {os::shift::kRightAlt, 0xC800}, {os::shift::kLeft, 0xD000},      {os::shift::kRight, 0xE000},
-};
 
 void readKeys(KbdCtlBlock& block, TermReq& request) {
   os::setPriority(os::PriorityClass::timeCritical, kThreadLevel);
@@ -63,12 +51,10 @@ Result<os::KeyInfo> Keyboard::nextKey(os::Milliseconds limit) {
 }
 
 KeyCode keyCodeOf(const os::KeyInfo& key) {
-  const auto code = static_cast<KeyCode>(key.scanCode << 8 | key.character);
-  if (code != 0) return code == kCtrlEnterAsReported ? kCtrlEnter : code;
-  for (const ShiftKey& shiftKey : kShiftKeys) {
-    if ((key.shiftState & shiftKey.state) != 0) return shiftKey.code;
-  }
-  return kNoKey;
+  const KeyCode code = os::key::withScanCode(key.scanCode, key.character);
+  if (code != 0) return code == os::key::kCtrlEnter ? os::key::kLineFeed : code;
+  const KeyCode shiftKey = os::key::heldShiftKey(key.shiftState);
+  return shiftKey != 0 ? shiftKey : kNoKey;
 }
 
 }  // namespace kova::consterm

@@ -4,10 +4,16 @@
 #include <initializer_list>
 #include <optional>
 
+#include "common/aid.h"
 #include "common/key_map_table.h"
+#include "platform/base/pc_keys.h"
 #include "terminal/model/dialect.h"
 
 namespace kova::model {
+
+// Built into the terminals that read a PC keyboard itself.
+inline constexpr KeyMapEntry kPrintScreenKey{os::key::kPrintScreen, 0, KeyAction::print};
+inline constexpr KeyMapEntry kPauseKey{os::key::kPause, static_cast<char>(Aid::clear), KeyAction::clear};
 
 class KeyTable {
  public:

@@ -1,5 +1,6 @@
 #include "terminal/model/terminal.h"
 
+#include "common/task_area.h"
 #include "common/terminal_entry.h"
 #include "platform/base/text.h"
 #include "terminal/model/reply.h"
@@ -22,6 +23,11 @@ constexpr char kUpArrow = '\x18';
 
 }  // namespace
 
+void Indicators::setShiftState(std::uint16_t state) {
+  shift = (state & (os::shift::kLeft | os::shift::kRight)) != 0;
+  capsLock = (state & os::shift::kCapsLock) != 0;
+}
+
 std::string_view Indicators::message() const {
   if (activity == Activity::locked) return "X SYSTEM";
   return activity == Activity::printing ? "X PRINT " : "        ";
@@ -37,9 +43,9 @@ bool Terminal::bind(TermReq& request) {
   return true;
 }
 
-bool Terminal::write() {
+bool Terminal::write(bool erase) {
   const TerminalIo& io = request_->io;
-  applyWrite(*screen_, io.command != TerminalCommand::write, io.control, slice(io.buffer.reach(), 0, io.length));
+  applyWrite(*screen_, erase, io.control, slice(io.buffer.reach(), 0, io.length));
 
   const unsigned control = stream::decodeSixBits(static_cast<Byte>(io.control));
   const bool printed = (control & stream::wcc::kStartPrint) == 0 || print(PrintFormat::ofControl(*screen_, io.control));
@@ -61,6 +67,8 @@ void Terminal::readModified() {
   const bool mark = dialect_.extendedFields && request_->function == kMarkDoubleByteFields;
   io.length = static_cast<std::uint16_t>(model::readModified(*screen_, io.aid(), room(), mark));
 }
+
+bool Terminal::readIsAbandoned() const { return screen_->record().stopRequested() || stopsAtOnce(request_->taskArea); }
 
 void Terminal::lockKeyboard() {
   indicators_.activity = Activity::locked;

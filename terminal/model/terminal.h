@@ -22,9 +22,17 @@ struct Indicators {
   bool capsLock = false;
   bool insert = false;
 
+  // From the bits of `os::shift`.
+  void setShiftState(std::uint16_t state);
+
   // Blank, "X SYSTEM" or "X PRINT ".
   [[nodiscard]] std::string_view message() const;
 };
+
+// What trace entries show of a request: its fields from the length up to the offset `end`.
+inline ConstBytes tracedPart(const TerminalIo& io, std::size_t end) {
+  return bytesOf(io).first(end).subspan(offsetof(TerminalIo, length));
+}
 
 class Terminal;
 
@@ -55,10 +63,13 @@ class Terminal {
   [[nodiscard]] bool bind(TermReq& request);
 
   // Write or Erase/Write with all that the control character asks for. False when the print failed.
-  bool write();
+  bool write() { return write(request_->io.command != TerminalCommand::write); }
+  bool write(bool erase);
   void readBuffer();
   // For the AID that a key has left in the request.
   void readModified();
+  // Whether the monitor wants the wait for a key given up.
+  [[nodiscard]] bool readIsAbandoned() const;
 
   void lockKeyboard();
   void unlockKeyboard() { indicators_.activity = Indicators::Activity::ready; }

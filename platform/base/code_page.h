@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "platform/base/bytes.h"
 
@@ -17,7 +18,14 @@ class CodePage {
   [[nodiscard]] char32_t glyphOf(Byte code) const { return glyphs_[code]; }
   [[nodiscard]] std::optional<Byte> codeOf(char32_t glyph) const;
 
+  // The same for the characters of two bytes that some code pages have. A pair that is none gives a question mark.
+  [[nodiscard]] bool isLeadByte(Byte code) const;
+  [[nodiscard]] char32_t glyphOf(Byte lead, Byte second) const;
+  [[nodiscard]] std::optional<std::array<Byte, 2>> pairOf(char32_t glyph) const;
+
  private:
+  unsigned number_;
+  std::string name_;  // in the C library
   std::array<char32_t, 256> glyphs_{};
 };
 
