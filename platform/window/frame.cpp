@@ -26,7 +26,8 @@ bool capsLockIsOn() {
   ::Window child = 0;
   int ignored = 0;
   unsigned state = 0;
-  XQueryPointer(fl_display, DefaultRootWindow(fl_display), &root, &child, &ignored, &ignored, &ignored, &ignored, &state);
+  XQueryPointer(fl_display, DefaultRootWindow(fl_display), &root, &child, &ignored, &ignored, &ignored, &ignored,
+                &state);
   return (state & LockMask) != 0;
 }
 
@@ -53,6 +54,7 @@ int shortcutOf(SystemCommand command, const WindowResources& resources) {
 Frame::Frame(const WindowResources& resources, WindowProcedure& procedure)
     : Fl_Double_Window(1, 1, resources.title), resources_(resources), procedure_(procedure) {
   end();
+  resizable(this);
   xclass("kova");
   color(kTroughColour);
   const Fl_Pixmap pixmap(resources.icon);
@@ -151,7 +153,8 @@ void Frame::setFocus(bool focused) {
 }
 
 void Frame::handleKey(bool released) {
-  if (const auto found = std::ranges::find_if(resources_.accelerators, matches); found != resources_.accelerators.end()) {
+  if (const auto found = std::ranges::find_if(resources_.accelerators, matches);
+      found != resources_.accelerators.end()) {
     if (!released) execute(found->command);
     return;
   }

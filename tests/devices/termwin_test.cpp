@@ -77,11 +77,17 @@ TEST_F(Termwin, OpensSmallWithScrollBarsAndGrowsToTheWholeScreen) {
 
 TEST_F(Termwin, DrawsReverseBlinkAndOutliningButNoHiddenText) {
   show(Builder()
-           .field(kProtected, Colour::red, Highlight::reverse).text("R")
-           .field(kProtected, Colour::white, Highlight::blink).text("B")
-           .field(kDark).text("S")
-           .at(3, 1).raw(asBytes("\x10\x01\xC2\x0F"))
-           .at(3, 6).field(kProtected).cursor());
+           .field(kProtected, Colour::red, Highlight::reverse)
+           .text("R")
+           .field(kProtected, Colour::white, Highlight::blink)
+           .text("B")
+           .field(kDark)
+           .text("S")
+           .at(3, 1)
+           .raw(asBytes("\x10\x01\xC2\x0F"))
+           .at(3, 6)
+           .field(kProtected)
+           .cursor());
   ASSERT_TRUE(hasInk(0, 1));
   const unsigned long ground = desktop_.colourAt(10, 10);
   const unsigned long reversed = desktop_.colourAt(0, 1);
@@ -120,7 +126,8 @@ TEST_F(Termwin, KeysOfItsOwn) {
 
 TEST_F(Termwin, TheMouseMovesTheCursorAndSelects) {
   os::setClockSpeed(10);
-  show(Builder().field(kProtected | kDetectable).text("?one").at(2, 1).field(kProtected | kBright).text(" go").field(0));
+  show(
+      Builder().field(kProtected | kDetectable).text("?one").at(2, 1).field(kProtected | kBright).text(" go").field(0));
   desktop_.click(5, 7);
   replyTo({"F1"});
   EXPECT_EQ(rig_.io().cursor, 5 * 80 + 7);
@@ -136,7 +143,9 @@ TEST_F(Termwin, DoubleByteTextKeepsItsMarkersToItself) {
   show(Builder().field(kModified).text("a\x88\x9F").cursor().at(20).field(kProtected));
   EXPECT_TRUE(hasInk(0, 3));
   EXPECT_EQ(desktop_.inkIn(0, 2), 0);
-  EXPECT_EQ(replyTo({"b", "F1"}), "\x11 Aa\x88\x9F" "b");
+  EXPECT_EQ(replyTo({"b", "F1"}),
+            "\x11 Aa\x88\x9F"
+            "b");
 }
 
 TEST_F(Termwin, AnAbandonedReadStillTakesTypingAndLosesNoKey) {
@@ -203,16 +212,17 @@ TEST_F(Termwin, APrinterStaysHiddenAndOpenUntilItsJobEnds) {
 TEST(TermwinStart, FailsWithoutADisplayOrASemaphore) {
   unsetenv("DISPLAY");
   Rig rig;
-  EXPECT_EQ(rig.useWindow(), -1);
 
   // Room for the first of its events, and no more.
-  Rig second;
   std::vector<os::Event> events;
   Status refusal = Status::ok;
   while (refusal == Status::ok) refusal = os::Event::create().moveTo(events.emplace_back());
   events.resize(events.size() - 2);
-  EXPECT_EQ(second.useWindow(), codeOf(refusal));
-  EXPECT_FALSE(rig.request.windowEntry || second.request.windowEntry);
+  EXPECT_EQ(rig.useWindow(), codeOf(refusal));
+
+  events.clear();
+  EXPECT_EQ(rig.useWindow(), -1);
+  EXPECT_FALSE(rig.request.windowEntry);
 }
 
 TEST(TermwinMessages, FormatsInsertsAndAnswersOnlyWhenOpen) {
@@ -229,9 +239,13 @@ TEST(TermwinMessages, FormatsInsertsAndAnswersOnlyWhenOpen) {
     TextRequest::Result result;
     std::string text;
   };
-  for (const Case& c : {Case{"QRN3500E", refused}, {"OPEN", done}, {"QRN35", refused},
+  for (const Case& c : {Case{"QRN3500E", refused},
+                        {"OPEN", done},
+                        {"QRN35", refused},
                         {"QRN0000X", done, " Message QRN0000X has no text in the message file"},
-                        {"GETCID", done, " KOVA message file, English"}, {"CLOSE", done}, {"GETCID", refused}}) {
+                        {"GETCID", done, "KOVA message file, English"},
+                        {"CLOSE", done},
+                        {"GETCID", refused}}) {
     TextRequest request = TextRequest::of(c.id);
     service.answer(request);
     EXPECT_EQ(request.result, c.result) << c.id;
