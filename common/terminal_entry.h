@@ -66,6 +66,10 @@ struct EdfTerminalState {
   Step step;
   os::QueueHandle requestQueue;  // while a switch-on waits for its answer
   Request pending;
+
+  static constexpr EdfTerminalState switchedOff() {
+    return {Facility::off, {}, Step::finished, os::QueueHandle(0), Request::none};
+  }
 };
 
 struct TerminalEntry {

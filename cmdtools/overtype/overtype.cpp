@@ -50,6 +50,13 @@ Verdict storeHex(std::string_view text, Bytes value, Extent extent) {
   return Verdict::accepted;
 }
 
+Verdict storeHexNumber(std::string_view digits, const ValueFormat& format, Bytes value) {
+  if (digits.empty() || !isHex(digits)) return Verdict::badHex;
+  if (digits.size() > 2 * std::min(value.size(), sizeof(std::int64_t))) return Verdict::tooLong;
+  storeBinary(value, format.order, static_cast<std::int64_t>(*parseUnsigned(digits, 16)));
+  return Verdict::accepted;
+}
+
 bool fits(std::int64_t number, const ValueFormat& format, std::size_t size) {
   if (format.form == ValueForm::packed) return std::to_string(std::abs(number)).size() <= format.length;
   if (size == 0) return false;
@@ -121,7 +128,10 @@ Verdict overtypeField(std::string_view text, const ValueFormat& format, Bytes va
   text = trimmed(text);
   const bool beginsWithX = !text.empty() && upperCase(text.front()) == 'X';
   if (format.hexadecimal || (beginsWithX && format.form != ValueForm::binary)) {
-    return between(text, "X'") ? storeHex(text, value, Extent::whole) : Verdict::badQuotes;
+    const auto digits = between(text, "X'");
+    if (!digits) return Verdict::badQuotes;
+    return format.form == ValueForm::binary ? storeHexNumber(*digits, format, value)
+                                            : storeHex(text, value, Extent::whole);
   }
   if (format.form == ValueForm::characters) return storeCharacters(text, value, Extent::whole);
   if (!std::ranges::all_of(text, isDigit)) return Verdict::badNumber;

@@ -70,4 +70,9 @@ std::string valueText(ConstBytes value, const ValueFormat& format) {
   return row == nullptr ? std::string() : std::string(row->name.text());
 }
 
+std::string fieldText(ConstBytes value, const ValueFormat& format) {
+  if (!format.hexadecimal || format.form != ValueForm::binary) return valueText(value, format);
+  return "X'" + hexDigits(static_cast<std::uint64_t>(binaryValue(value, format.order)), 2 * value.size()) + '\'';
+}
+
 }  // namespace kova::watch

@@ -36,4 +36,7 @@ std::string addressText(Far<> address);
 // What stands between the parentheses. Of long data, only more than any line can hold.
 std::string valueText(ConstBytes value, const ValueFormat& format);
 
+// The same for a field of the interface block, whose numbers read from left to right in hexadecimal too.
+std::string fieldText(ConstBytes value, const ValueFormat& format);
+
 }  // namespace kova::watch

@@ -1,6 +1,7 @@
 #include "cmdtools/watcharea/condition_classes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kova::watch {
 namespace {

@@ -38,6 +38,7 @@ struct EdfEventRecord {
   Le16 length;  // of a receive: the most that it may bring, then what it brought
   Le16 cursor;
   char control;  // the control character of a send; after a receive the key
+  Reserved<1> reserved;
   os::EventHandle done;
   Far<> block;
   Operation operation;

@@ -15,6 +15,19 @@ constexpr TraceId kCommandEnds = "00C02";
 // The only commands of a task that is ending abnormally are those by which its programs get out.
 bool leadsOut(Command command) { return command == Command::abend || command == Command::linkDone; }
 
+// Without an exit, the default label makes the program issue ABEND and return.
+std::uint16_t labelForAbend(Task& task, Command command) {
+  HandleLabels::AbendExit& exit = task.levels().top().labels.abendExit;
+  if (exit.armed && exit.label != 0 && !task.isCancelled()) {
+    exit.armed = false;
+    task.recoverFromAbend();
+    return exit.label;
+  }
+  return leadsOut(command) ? 0 : kDefaultLabel;
+}
+
+}  // namespace
+
 Response runHandler(Task& task, const Request& request) {
   try {
     if (!leadsOut(request.command())) {
@@ -28,17 +41,6 @@ Response runHandler(Task& task, const Request& request) {
     task.abend({kAbendProgramFault, failure.what()});
   }
   return Condition::error;
-}
-
-// Without an exit, the default label makes the program issue ABEND and return.
-std::uint16_t labelForAbend(Task& task, Command command) {
-  HandleLabels::AbendExit& exit = task.levels().top().labels.abendExit;
-  if (exit.armed && exit.label != 0 && !task.isCancelled()) {
-    exit.armed = false;
-    task.recoverFromAbend();
-    return exit.label;
-  }
-  return leadsOut(command) ? 0 : kDefaultLabel;
 }
 
 std::uint16_t labelFor(Task& task, const Request& request, const Response& response) {
@@ -64,8 +66,6 @@ void answer(Task& task, const Request& request, const Response& response) {
   block.label = labelFor(task, request, response);
 }
 
-}  // namespace
-
 std::int32_t commandEntry(WJXEIBLK* block) {
   Task* const task = Task::current();
   if (task == nullptr || block != &task->block() || task->levels().depth() == 0) {
@@ -74,8 +74,13 @@ std::int32_t commandEntry(WJXEIBLK* block) {
 
   const Request request(*block);
   task->trace().point(trace_class::kModuleEntry, kCommandBegins, request.command(), block->firstId());
-  const Response response = runHandler(*task, request);
-  answer(*task, request, response);
+  Response response;
+  if (task->watcher) [[unlikely]] {
+    response = task->watcher->run(request);
+  } else {
+    response = runHandler(*task, request);
+    answer(*task, request, response);
+  }
   task->trace().point(trace_class::kModuleExit, kCommandEnds, response.condition, block->label);
   return static_cast<std::int32_t>(response.condition);
 }

@@ -22,6 +22,7 @@ class Programs;
 class Scheduler;
 class Services;
 class Starts;
+class Task;
 
 // Its constructor takes the Monitor and registers what it serves. It may throw std::runtime_error, as may
 // start(), with a text for the operator. Components are destroyed last to first, once no task is left.
@@ -81,6 +82,9 @@ class Monitor {
 
   // Fills in the reply of the messages that modules put on the message queue. Set by message support.
   std::function<void(MessageRequest&)> formatMessage;
+
+  // Sees each task on its own thread before it runs, and may give it a Watcher. Set by the diagnostic hook.
+  std::function<void(Task&)> offerToWatch;
 
  private:
   struct Core;

@@ -49,6 +49,7 @@ void Task::run() {
   if (start_.facility) start_.facility->attach(*this);
   termId_ = block_.eibTrmId;
   trace_.point(trace_class::kModuleEntry, kTaskBegins, tranId(), termId());
+  if (monitor_.offerToWatch) monitor_.offerToWatch(*this);
 
   try {
     runTransaction();
@@ -65,6 +66,7 @@ void Task::run() {
     abend({kAbendCommitFailed, "its changes could not be committed"});
     finishAbend();
   }
+  if (watcher) std::exchange(watcher, nullptr)->taskEnds();
   // Later states may rely on earlier ones.
   while (!states_.empty()) states_.pop_back();
 

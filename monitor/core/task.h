@@ -68,6 +68,18 @@ class TaskState {
   virtual void unitEnded(bool /*committed*/) {}
 };
 
+// Stands between a task's programs and their commands, as the diagnostic hook does.
+class Watcher {
+ public:
+  virtual ~Watcher() = default;
+
+  // In place of runHandler and answer: see command_entry.h.
+  virtual Response run(const Request& request) = 0;
+
+  // The task's changes have been committed or undone; it still has its states and its facility.
+  virtual void taskEnds() = 0;
+};
+
 class Task {
  public:
   Task(Monitor& monitor, std::uint32_t number, TaskStart start);
@@ -132,6 +144,7 @@ class Task {
   User user;
 
   std::optional<NextTransaction> next;
+  std::unique_ptr<Watcher> watcher;
 
   // Starts the abnormal end of the task, which only a HANDLE ABEND exit stops.
   void abend(Abend cause);

@@ -3,6 +3,7 @@
 #include "monitor/appc/appc_link.h"
 #include "monitor/calls/external_calls.h"
 #include "monitor/commands/families.h"
+#include "monitor/diagnostics/diagnostics.h"
 #include "monitor/files/file_control.h"
 #include "monitor/messages/message_support.h"
 #include "monitor/queues/queue_control.h"
@@ -29,6 +30,7 @@ void assemble(Monitor& monitor) {
   monitor.add<MessageSupport>();
   monitor.add<TerminalControl>();
   monitor.add<LinkControl>();
+  monitor.add<Diagnostics>();
   monitor.add<StartUp>();
   monitor.add<AppcLink>();
   monitor.add<ExternalCalls>();

@@ -1,6 +1,7 @@
 #include "monitor/terminal/dialogue.h"
 
 #include "monitor/core/monitor.h"
+#include "monitor/terminal/screen_copy.h"
 #include "platform/base/text.h"
 #include "terminal/stream/builder.h"
 
@@ -42,10 +43,14 @@ Dialogue::Dialogue(Terminal& terminal, std::shared_ptr<Link> link, const resdefs
       unread_(std::move(input)),
       keyboardLocked_(startedByInput_) {}
 
-void Dialogue::attach(Task& task) {
+void Dialogue::bind(Task& task) {
   task_ = &task;
   task.block().terminal = terminal_.entry();
   task.block().eibTrmId = described_.termId();
+}
+
+void Dialogue::attach(Task& task) {
+  bind(task);
   if (unread_) showKey(*unread_);
   terminal_.taskBegins(task);
   link_->serve(task.block());
@@ -58,6 +63,7 @@ void Dialogue::detach(Task& task) {
   terminal_.taskEnds(task, startedByInput_, notice_ ? notice : hasWritten_ ? written : untouched);
 
   chooseLastWrite();
+  uncover();
   if (held_ && !link_->ownerIsGone()) link_->write(*held_);
   link_->announce(TermEventKind::taskEnded);
   terminal_.comeFree();
@@ -69,23 +75,35 @@ void Dialogue::chooseLastWrite() {
     monitor.formatMessage(*notice_);
     const std::string_view line = notice_->succeeded() ? notice_->reply.line() : notice_->msgId.view();
     held_ = noticeScreen(line, format_);
+    if (copy_) copy_->apply(*held_);
   } else if (!held_ && keyboardLocked_ && link_->isPseudoTerminal()) {
     // Any other owner frees the keyboard by itself when it hears of the task's end.
     held_ = Write{.control = kFreeKeyboard};
   }
 }
 
+void Dialogue::keepCopyIn(std::shared_ptr<ScreenCopy> copy) {
+  copy_ = std::move(copy);
+  if (unread_) copy_->apply(*unread_);
+}
+
+void Dialogue::uncover() {
+  if (copy_ && std::exchange(copy_->covered, false)) held_ = copy_->image(held_ ? held_->control : kFreeKeyboard);
+}
+
 void Dialogue::send(Write write) {
-  flush();
+  if (!copy_ || !copy_->covered) flush();
+  if (copy_) copy_->apply(write);
   unread_.reset();
   held_ = std::move(write);
   hasWritten_ = true;
 }
 
 void Dialogue::flush() {
+  uncover();
   const std::optional<Write> write = std::exchange(held_, std::nullopt);
   if (!write) return;
-  if (!link_->write(*write)) abandon();
+  if (!transmit(*write)) abandon();
   if ((stream::decodeSixBits(static_cast<Byte>(write->control)) & stream::wcc::kFreeKeyboard) != 0)
     keyboardLocked_ = false;
 }
@@ -111,8 +129,9 @@ std::string Dialogue::readBuffer() {
 Input Dialogue::read(TerminalCommand command) {
   flush();
   const auto idle = task_->idle();
-  std::optional<Input> input = link_->read(command, task_->cancellation());
+  std::optional<Input> input = fetch(command);
   if (!input) abandon();
+  if (copy_ && command != TerminalCommand::readBuffer) copy_->apply(*input);
   return std::move(*input);
 }
 

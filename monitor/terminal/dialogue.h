@@ -15,6 +15,8 @@
 
 namespace kova::monitor {
 
+class ScreenCopy;
+
 struct ScreenFormat {
   unsigned rows;
   unsigned columns;
@@ -39,6 +41,11 @@ class Dialogue : public Facility {
   [[nodiscard]] Terminal& terminal() const { return terminal_; }
   [[nodiscard]] const ScreenFormat& format() const { return format_; }
 
+  [[nodiscard]] const std::shared_ptr<Link>& link() const { return link_; }
+
+  // Keeps `copy` up to date from here on, and shows it again whenever something else has covered the screen.
+  void keepCopyIn(std::shared_ptr<ScreenCopy> copy);
+
   void send(Write write);
   void flush();
 
@@ -60,6 +67,15 @@ class Dialogue : public Facility {
   // What the last command with SET gave the program.
   LentBuffer setBuffer;
 
+ protected:
+  // The part of attach() that does not take the terminal.
+  void bind(Task& task);
+  [[nodiscard]] Task& task() const { return *task_; }
+
+  // The way to the terminal and back. They fail when it is gone, or the task is cancelled.
+  virtual bool transmit(const Write& write) { return link_->write(write); }
+  virtual std::optional<Input> fetch(TerminalCommand command) { return link_->read(command, task_->cancellation()); }
+
  private:
   struct MapSize {
     unsigned rows;
@@ -70,11 +86,13 @@ class Dialogue : public Facility {
   [[noreturn]] void abandon();
   void showKey(const Input& input);
   void chooseLastWrite();
+  void uncover();
   [[nodiscard]] std::optional<unsigned> halfword(AssignItem item) const;
   [[nodiscard]] std::optional<bool> feature(AssignItem item) const;
 
   Terminal& terminal_;
   std::shared_ptr<Link> link_;
+  std::shared_ptr<ScreenCopy> copy_;
   const TerminalStatus described_;
   const ScreenFormat format_;
   const bool startedByInput_;

@@ -59,10 +59,7 @@ void Terminal::dropOwner() {
   entry_.link = nullptr;
   entry_.acquisition = AcquireState::released;
   entry_.acceptsStarts = definition_.acceptsStarts != resdefs::YesNo::no;
-  using Diagnostics = EdfTerminalState;
-  entry_.diagnostics = {.facility = Diagnostics::Facility::off,
-                        .step = Diagnostics::Step::finished,
-                        .pending = Diagnostics::Request::none};
+  entry_.diagnostics = EdfTerminalState::switchedOff();
   ownerDropped_.notify_all();
 }
 
@@ -153,6 +150,12 @@ void Terminal::setAcceptsStarts(bool accepts) {
   advance();
 }
 
+void Terminal::reserveForStarts(bool reserved) {
+  const std::lock_guard lock(mutex_);
+  reservedForStarts_ = reserved;
+  advance();
+}
+
 void Terminal::purgeTask() {
   const std::lock_guard lock(mutex_);
   if (task_ != nullptr) task_->cancel();
@@ -161,7 +164,9 @@ void Terminal::purgeTask() {
 void Terminal::advance() {
   dropOwnerIfGone();
   if (busy_ || !link_) return;
-  if (std::optional<Input> input = std::exchange(waitingInput_, std::nullopt)) {
+  if (reservedForStarts_) {
+    if (auto start = monitor_.starts().takeDue(entry_.termId)) run(std::move(*start), std::exchange(waitingInput_, {}));
+  } else if (std::optional<Input> input = std::exchange(waitingInput_, std::nullopt)) {
     TaskStart start = startFor(*input);
     start.startCode = kStartedByTerminal;
     run(std::move(start), std::move(input));

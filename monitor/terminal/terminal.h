@@ -60,6 +60,9 @@ class Terminal {
   void setAcceptsStarts(bool accepts);
   void purgeTask();
 
+  // For a dialogue that is made of several started tasks: a key pressed between two is input for the second.
+  void reserveForStarts(bool reserved);
+
   // For the task's Dialogue.
   void taskBegins(Task& task);
   void taskEnds(Task& task, bool startedByInput, Screen screen);
@@ -90,6 +93,7 @@ class Terminal {
   std::optional<NextTransaction> next_;
   User user_;
   bool showsNotice_ = false;
+  bool reservedForStarts_ = false;
 };
 
 }  // namespace kova::monitor

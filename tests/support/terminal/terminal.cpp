@@ -222,6 +222,11 @@ Terminal& Terminal::waitFor(std::string_view text) {
   return *this;
 }
 
+Terminal& Terminal::waitUntilAsked() {
+  state_->serveUntil([this] { return state_->turn == State::Turn::reading; }, "a transaction to ask for a key");
+  return *this;
+}
+
 Terminal& Terminal::waitUntilEnded() {
   state_->serveUntil([this] { return state_->turn == State::Turn::ended; }, "the terminal to end");
   return *this;

@@ -83,6 +83,7 @@ class Terminal {
 
   // For what arrives unasked: a transaction that the monitor starts, or the end of the terminal.
   Terminal& waitFor(std::string_view text);
+  Terminal& waitUntilAsked();  // a transaction waits for a key
   Terminal& waitUntilEnded();
 
   // Deletes the idle terminal and waits until it has gone. Otherwise it stays in the monitor for as long
