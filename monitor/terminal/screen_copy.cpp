@@ -19,10 +19,11 @@ void ScreenCopy::apply(const Write& write) {
 }
 
 void ScreenCopy::apply(const Input& input) {
-  if (input.aid == Aid::clear) return screen_.erase();
   const std::vector<InputField> fields = fieldsOf(input.data);
+  const bool isUnformatted = fields.empty() && !input.data.empty();
+  if (input.aid == Aid::clear || isUnformatted) screen_.erase();
+  if (isUnformatted) put(1, input.data);
   for (const InputField& field : fields) put(field.start, field.text);
-  if (fields.empty() && !input.data.empty()) put(1, input.data);
   if (input.cursor < screen_.cells()) screen_.setCursor(input.cursor + 1U);
 }
 

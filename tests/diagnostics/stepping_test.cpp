@@ -1,0 +1,169 @@
+// One terminal watches its own tasks.
+#include <atomic>
+
+#include "tests/diagnostics/fixture.h"
+
+namespace kova::test {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr Name<8> kQueue = "NOTES";
+
+std::string firstItem(Task& task) {
+  Name<200> item{};
+  const auto read = task.readItem(kQueue, 1, item, Condition::qIdErr);
+  return read.ok() ? std::string(item.view().substr(0, read.length)) : "no queue";
+}
+
+void writeAndShow(Task& task) {
+  task.writeItem(kQueue, "first note");
+  task.sendText("Read: " + firstItem(task));
+}
+
+TEST(Stepping, ShowsEveryEventAndThenTheTasksOwnScreen) {
+  HostedMonitor monitor = monitorWith({{"NOTE", writeAndShow}});
+  Terminal terminal;
+  EXPECT_THAT(startWatched(terminal, "NOTE"), AllOf(Shows("PROGRAM INITIATION"), Shows("EIBTRNID = 'NOTE'")));
+  EXPECT_THAT(stepTo(terminal, "EXEC KOVA READQ TS"), AllOf(Shows(kAboutToRun), Shows(" INTO ()"), Shows("X'0A04'")));
+  EXPECT_THAT(terminal.press(Aid::pf3), Shows("PF/PA KEY NOT DEFINED"));
+  EXPECT_THAT(terminal.press(Aid::pf1), Shows("EDF: a command is about to run"));
+  EXPECT_THAT(terminal.press(Aid::pf3).press(Aid::enter),
+              AllOf(Shows("COMMAND EXECUTED"), Shows(" INTO ('first note')"), Shows("RESPONSE: NORMAL")));
+  EXPECT_THAT(terminal.press(Aid::pf2), AllOf(Shows(" INTO (X'6669727374206E6F7465')"), Shows(" AT X'")));
+
+  EXPECT_EQ(stepTo(terminal, "PROGRAM TERMINATION").press(Aid::pf6).row(1), "Read: first note");
+  stepTo(terminal, "TASK TERMINATION");
+  EXPECT_THAT(terminal.type("?").press(Aid::enter), Shows("TASK TERMINATION"));
+  EXPECT_EQ(terminal.type("n").press(Aid::enter).row(1), "Read: first note");
+  EXPECT_EQ(terminal.run("NOTE").row(1), "Read: first note");
+}
+
+TEST(Stepping, ChangesArgumentsEvenConstantOnesAndKeepsTheBytesThatItCannotShow) {
+  const std::string tail(100, 'z');
+  std::string stored;
+  HostedMonitor monitor = monitorWith({{"NOTE", [&](Task& task) {
+                                          task.writeItem(kQueue, "constant");
+                                          task.rewriteItem(kQueue, 1, firstItem(task) + "\1" + tail);
+                                          stored = firstItem(task);
+                                        }}});
+  Terminal terminal;
+  stepTo(startWatched(terminal, "NOTE"), "WRITEQ TS");
+  EXPECT_THAT(overtype(terminal, "LENGTH (8)", "LENGTH (40000)"), Shows("INVALID LARGE NUMERIC IGNORED"));
+  EXPECT_THAT(overtype(terminal, "LENGTH (8)", "length (5)"), Shows(" FROM ('const')"));
+  overtype(terminal, "FROM (", "from ('Mixed')");
+
+  stepTo(terminal, "zz'...)").moveTo(terminal.find("Mixed.")).type("F").press(Aid::enter);
+  stepToEnd(terminal);
+  EXPECT_EQ(stored, "Fixed\1" + tail);
+}
+
+TEST(Stepping, SkipsACommandThatIsReplacedOrErased) {
+  std::atomic<bool> linked = false;
+  HostedMonitor monitor = monitorWith({{"SUB", [&](Task&) { linked = true; }}, {"NOTE", [](Task& task) {
+                                                                                  task.link("SUB");
+                                                                                  writeAndShow(task);
+                                                                                }}});
+  Terminal terminal;
+  EXPECT_THAT(overtype(stepTo(startWatched(terminal, "NOTE"), "KOVA LINK"), "EXEC KOVA", ""), Shows("NOOP"));
+  EXPECT_THAT(overtype(stepTo(terminal, "WRITEQ"), "EXEC KOVA", "X"),
+              Shows("INVALID COMMAND LINE MODIFICATION IGNORED"));
+  EXPECT_THAT(overtype(terminal, "EXEC KOVA", "NOP").press(Aid::enter),
+              AllOf(Shows("COMMAND NOT EXECUTED"), Shows("0A02")));
+  EXPECT_EQ(stepToEnd(terminal).row(1), "Read: no queue");
+  EXPECT_FALSE(linked);
+}
+
+TEST(Stepping, HandsAChangedResponseToTheProgramsOwnHandler) {
+  HostedMonitor monitor = monitorWith({{"NOTE", writeAndShow}});
+  Terminal terminal;
+  stepTo(startWatched(terminal, "NOTE"), "READQ TS").press(Aid::enter);
+  EXPECT_THAT(overtype(terminal, "NORMAL", "NOSUCH"), Shows("INVALID EXCEPTIONAL CONDITION IGNORED"));
+  EXPECT_THAT(terminal.fill("EIBRESP=", "92").press(Aid::enter), Shows("INVALID EXCEPTIONAL CONDITION IGNORED"));
+  EXPECT_THAT(terminal.fill("EIBRESP=", "52").press(Aid::enter), Shows("RESPONSE:  -"));
+  EXPECT_THAT(terminal.fill("RESPONSE:", "QIDERR").press(Aid::enter), Shows("EIBRESP= 44"));
+  EXPECT_THAT(terminal.press(Aid::pf5).press(Aid::pf4), Shows("EIBRCODE = X'020000000000'"));
+  EXPECT_EQ(stepToEnd(terminal).row(1), "Read: no queue");
+
+  // The program has no handler for this one.
+  stepTo(terminal.run("NOTE"), "READQ TS").press(Aid::enter).fill("EIBRESP=", "26").press(Aid::enter);
+  EXPECT_THAT(terminal.press(Aid::enter), AllOf(Shows("AN ABEND HAS OCCURRED"), Shows("ABEND : AEIZ")));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("ABNORMAL TASK TERMINATION"));
+}
+
+TEST(Stepping, AbendsTheTaskOnRequestAndShowsThatOnce) {
+  HostedMonitor monitor = monitorWith({{"NOTE", writeAndShow}});
+  Terminal terminal;
+  EXPECT_THAT(stepTo(startWatched(terminal, "NOTE"), "WRITEQ").press(Aid::pf12), Shows("ENTER ABEND CODE"));
+  EXPECT_THAT(terminal.type("mine").press(Aid::pf12), Shows("ABEND : MINE"));
+  EXPECT_THAT(terminal.press(Aid::pf7), Shows("EIBRESP2"));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("ABNORMAL TASK TERMINATION"));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("failed with abend code MINE"));
+  monitor.run([](Task& task) { EXPECT_EQ(firstItem(task), "no queue"); });
+}
+
+TEST(Stepping, ShowsAndChangesStorageAndTheInterfaceBlockWithinTheirBounds) {
+  std::string seen;
+  HostedMonitor monitor = monitorWith({{"SUB", [&](Task& task) { task.askTime(); }}, {"MAIN", [&](Task& task) {
+                                                                                        Name<300> area("lower\1case");
+                                                                                        task.link("SUB", area);
+                                                                                        seen = area.text();
+                                                                                      }}});
+  Terminal terminal;
+  EXPECT_THAT(startWatched(terminal, "MAIN").press(Aid::pf5).press(Aid::pf11).press(Aid::pf10),
+              Shows("WORKING STORAGE"));
+  stepTo(terminal, "PROGRAM: SUB").fill("EIBCALEN", "32000").press(Aid::enter);
+  EXPECT_THAT(terminal.press(Aid::pf8).press(Aid::pf8).press(Aid::pf8), Shows("'lower.case   "));
+
+  while (!terminal.press(Aid::pf5).shows("COMMAREA STORAGE")) terminal.press(Aid::pf11);
+  terminal.moveTo(terminal.find("lower.case")).type("T").moveTo(terminal.find("6F7765")).type("4F").press(Aid::enter);
+  EXPECT_THAT(overtype(terminal, "544F7765", "544G7765"), Shows("INVALID HEX CHARACTERS IGNORED"));
+  const std::string address = terminal.inputAfter("ADDRESS:").text;
+  EXPECT_THAT(terminal.fill("ADDRESS:", address.substr(0, 5) + "012C").press(Aid::enter),
+              Shows("INVALID AREA ADDRESS"));
+  EXPECT_THAT(terminal.fill("ADDRESS:", address.substr(0, 5) + "012B").press(Aid::enter).row(3), StartsWith(" 012B"));
+  EXPECT_EQ(terminal.row(4), "");
+  EXPECT_THAT(terminal.press(Aid::pf2), Shows("CEBR (from EDF)"));
+  stepToEnd(terminal.press(Aid::pf3));
+  EXPECT_EQ(seen, "TOwer\1case");
+}
+
+TEST(Stepping, RemembersSuppressedDisplaysAndStopsAtACondition) {
+  HostedMonitor monitor = monitorWith({{"NOTE", [](Task& task) {
+                                          for (char digit = '1'; digit <= '7'; ++digit)
+                                            task.writeItem(kQueue, "note "s + digit);
+                                          task.deleteQueue(kQueue);
+                                          task.sendText(firstItem(task));
+                                        }}});
+  Terminal terminal;
+  stepTo(startWatched(terminal, "NOTE"), "COMMAND EXECUTED").press(Aid::enter);
+  EXPECT_THAT(terminal.press(Aid::pf10), AllOf(Shows("COMMAND EXECUTED"), Shows("note 1"), Shows("DISPLAY: 01")));
+  EXPECT_THAT(terminal.fill("DISPLAY:", "-3").press(Aid::enter).press(Aid::pf8), Shows("EIBRSRCE"));
+  EXPECT_THAT(terminal.fill("DISPLAY:", "-4").press(Aid::enter), Shows("INVALID DISPLAY NUMBER IGNORED"));
+
+  // Enter on the label of PF9.
+  terminal.moveTo(terminal.find("STOP CONDITIONS")).press(Aid::enter);
+  EXPECT_THAT(terminal.type("ERASE").press(Aid::enter), Shows("INVALID COMMAND NAME IGNORED"));
+  terminal.type("deleteq").fill("end of a task", "N").press(Aid::enter);
+  EXPECT_THAT(terminal.press(Aid::pf4), AllOf(Shows("DELETEQ TS"), Shows(kAboutToRun)));
+  EXPECT_THAT(terminal.fill("DISPLAY:", "-10").press(Aid::enter), AllOf(Shows("note 3"), Shows(kAboutToRun)));
+  EXPECT_THAT(terminal.press(Aid::pf4), Shows("RESPONSE: QIDERR"));
+  EXPECT_EQ(terminal.press(Aid::pf4).row(1), "no queue");
+  EXPECT_FALSE(terminal.inTransaction());
+}
+
+TEST(Stepping, NeverShowsAPasswordAndOutlastsDeepLinks) {
+  HostedMonitor monitor = monitorWith({{"DEEP", [](Task& task) {
+                                          Byte depth = task.commarea().empty() ? 1 : task.commarea()[0] + 1;
+                                          if (depth < 20) task.link("DEEP", depth);
+                                          if (depth == 20) task.signOn("NOBODY", "SECRET", command::kAnyCondition);
+                                        }}});
+  Terminal terminal;
+  stepTo(startWatched(terminal, "DEEP"), "SIGNON");
+  EXPECT_THAT(terminal, AllOf(Shows("PASSWORD ('********')"), Shows("PROGRAM: DEEP")));
+  EXPECT_TRUE(terminal.fieldAt(terminal.find("PASSWORD")).isProtected);
+  EXPECT_THAT(terminal.press(Aid::pf2), Shows("PASSWORD ('********')"));
+}
+
+}  // namespace
+}  // namespace kova::test
