@@ -1,6 +1,7 @@
 #include "client/callrout/callrout.h"
 
 #include <atomic>
+#include <limits>
 #include <string>
 
 #include "client/callbase/block_rules.h"
@@ -21,6 +22,19 @@ constexpr std::size_t kMaxListSize = 32767;
 constinit LazyEntry<decltype(ECIST_INIT)> stubEntry("CALLSTUB.DLL", "ECIST_INIT");
 constinit LazyEntry<CallCode(EciBasicBlock*)> relayEntry("RELAY16.DLL", "THEREALENTRYPOINT");
 constinit std::atomic<bool> stubWasUsed = false;
+
+// One bit for each unit of work that is open on relay16. A monitor may register while one is, and the stub
+// knows nothing of it.
+constinit std::atomic<std::uint32_t> relayedUnits = 0;
+
+// 0 for a call that names no unit.
+std::uint32_t unitBit(const EciParmBlock& block) {
+  constexpr std::int32_t kSoleSlot = 1;
+  const CallKind kind = callKind(block.callType);
+  if (kind.collects() || kind.purpose == CallKind::Purpose::status) return 0;
+  const std::int32_t slot = kind.usesSoleSlot() ? kSoleSlot : block.uowToken.value();
+  return slot > 0 && slot < std::numeric_limits<std::uint32_t>::digits ? 1U << slot : 0;
+}
 
 // It exists while the thread makes a call with an extended block.
 Result<os::Event> markCallInProgress() {
@@ -77,7 +91,16 @@ CallCode callStub(EciParmBlock& block, CallerWidth width) {
 CallCode callRelay(EciParmBlock& block) {
   const auto entry = relayEntry.get();
   traceCall(entry ? trace_class::kEvent : trace_class::kError, "91N04", entry.status());
-  return entry ? (*entry)(&block) : CallCode{XC_RC_NO_MONITOR};
+  if (!entry) return XC_RC_NO_MONITOR;
+
+  const std::uint32_t continued = unitBit(block);
+  const CallCode code = (*entry)(&block);
+  if (code == XC_RC_OK && block.extendMode == ExtendMode::keep) {
+    relayedUnits |= unitBit(block);
+  } else if (code == XC_RC_OK || block.uowToken == 0 || code == XC_RC_BAD_TOKEN) {
+    relayedUnits &= ~continued;
+  }
+  return code;
 }
 
 // A monitor that has gone leaves answers and units of work behind, which only the stub knows of.
@@ -108,6 +131,7 @@ CallCode route(EciParmBlock* block, CallerWidth width) {
     if (marked != Status::ok) return marked == Status::duplicateName ? XC_RC_CALLBACK_BUSY : XC_RC_SYSTEM_ERROR;
   }
 
+  if ((relayedUnits & unitBit(*block)) != 0) return callRelay(*block);
   const RelayCode chosen = version == BlockVersion::extended ? chooseByName(*block) : chooseById(*block);
   if (chosen == RELAY_RC_NOT_FOUND) return XC_RC_UNKNOWN_SYSTEM;
   if (chosen == RELAY_RC_OK) {
