@@ -35,9 +35,9 @@ InstallResult resultOf(const OwnerInstallArea& area) { return static_cast<Instal
 std::string refusal(Name<4> termId, InstallResult result) {
   const std::string terminal = "terminal " + std::string(termId.text());
   switch (result) {
-    case InstallResult::unknownTerminal: return terminal + " is not defined. Define it with CXTC, or use T001 to T004.";
+    case InstallResult::unknownTerminal: return terminal + " is not defined. Define it with CEDA, or leave out --id.";
     case InstallResult::inUse: return terminal + " is in use. Choose another with --id.";
-    case InstallResult::tooLarge: return terminal + " has more than 4096 cells. Make it smaller with CXTC.";
+    case InstallResult::tooLarge: return terminal + " has more than 4096 cells. Make it smaller with CEDA.";
     case InstallResult::outOfService: return terminal + " is out of service. Choose another with --id.";
     case InstallResult::stopping: return "the monitor is shutting down. Start it again with 'kova start'.";
     default: return terminal + " was refused (code " + std::to_string(static_cast<int>(result)) + "). See the log.";
@@ -96,10 +96,11 @@ OwnerInstallArea Link::install(std::span<const Name<4>> candidates) {
       return area;
     }
     if (candidates.size() == 1 || resultOf(area) != InstallResult::inUse) {
- throw std::runtime_error(refusal(candidate, resultOf(area)));
-}
+      throw std::runtime_error(refusal(candidate, resultOf(area)));
+    }
   }
-  throw std::runtime_error(std::string(candidates.front().text()) + " to " + std::string(candidates.back().text()) + " are all in use. Define another terminal with CXTC and name it with --id.");
+  throw std::runtime_error(std::string(candidates.front().text()) + " to " + std::string(candidates.back().text()) +
+                           " are all in use. Define another terminal with CEDA and name it with --id.");
 }
 
 OwnerInstallArea Link::askToInstall(Name<4> termId) {

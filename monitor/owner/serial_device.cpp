@@ -13,8 +13,12 @@ namespace {
 constexpr Name<4> kTerminals[] = {"S001"};
 
 constexpr Hint kKeys[] = {
-    {"Return", "Enter"},       {"Esc", "Clear"},                 {"Tab", "Next field"},
-    {"F1-F12", "PF1 to PF12"}, {"Shift-F1-F12", "PF13 to PF24"}, {"Ctrl-F1-F3", "PA1 to PA3"},
+    {"Return", "Enter"},
+    {"Esc", "Clear"},
+    {"Tab", "Next field"},
+    {"F1-F12", "PF1 to PF12"},
+    {"Shift-F1-F12", "PF13 to PF24"},
+    {"Ctrl-F1-F3", "PA1 to PA3"},
 };
 
 class SerialDevice : public Device {
@@ -32,7 +36,8 @@ class SerialDevice : public Device {
     const std::string terminal(request.eibTrmId.text());
     const std::string port(screen_->portName.text());
     if (port.empty() || screen_->lineSpeed == 0) {
-      throw std::runtime_error("terminal " + terminal + " has no serial port and speed. Set them with CXTC, or use S001.");
+      throw std::runtime_error("terminal " + terminal +
+                               " has no serial port and speed. Set them with CEDA, or use S001.");
     }
     const std::string where = port + " (" + devicePath(port) + ")";
     module_ = loadModule("SERTERM");

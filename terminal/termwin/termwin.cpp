@@ -45,7 +45,10 @@ class WindowTerminal : os::WindowProcedure {
     if (status == Status::ok) status = os::Thread::start([this] { runWindow(); }).moveTo(thread_);
     if (status == Status::ok) status = stepDone_.wait(kStartLimit);
     if (status != Status::ok) return static_cast<std::int32_t>(codeOf(status));
-    return session_ ? 0 : kFailed;
+    if (session_) return 0;
+    // The thread still has a module to unload, which it could not do while the caller unloads this one.
+    thread_.join();
+    return kFailed;
   }
 
   std::int32_t serve() {
@@ -134,7 +137,8 @@ class WindowTerminal : os::WindowProcedure {
 
   void runWindow() {
     os::Module module;
-    if (const os::WindowResources* resources = loadResources(module)) window_ = os::openWindow(*resources, *this, problem_);
+    if (const os::WindowResources* resources = loadResources(module))
+      window_ = os::openWindow(*resources, *this, problem_);
     if (window_) session_.emplace(request_, *window_, Session::Signals{readDone_.handle(), keyQueued_.handle()});
     if (window_ && request_.windowShown != 0) show();
     stepDone_.post();
