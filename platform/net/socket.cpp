@@ -76,6 +76,11 @@ Socket::~Socket() {
 
 void Socket::shutDown() const { ::shutdown(descriptor_, SHUT_RDWR); }
 
+void Socket::waitUntilWritable() const {
+  pollfd waiting{descriptor_, POLLOUT};
+  ::poll(&waiting, 1, -1);
+}
+
 Socket listenOn(std::string_view address) {
   return firstThatWorks(address, [](const Socket& socket, const addrinfo& place) {
     setOption(socket, SOL_SOCKET, SO_REUSEADDR, 1);
@@ -126,6 +131,13 @@ bool Channel::flush() {
   }
   outgoing_.clear();
   return rest.empty();
+}
+
+bool Channel::flushAtOnce() {
+  const ssize_t count = ::send(socket_.descriptor(), outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (count < 0) return errno == EAGAIN || errno == EINTR;
+  outgoing_.erase(outgoing_.begin(), outgoing_.begin() + count);
+  return true;
 }
 
 std::optional<Frame> Channel::receive(Limit limit) {

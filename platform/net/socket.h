@@ -29,6 +29,9 @@ class Socket {
   // Ends every wait on it, now and later.
   void shutDown() const;
 
+  // Also returns when the connection has failed.
+  void waitUntilWritable() const;
+
  private:
   int descriptor_ = -1;
 };
@@ -59,6 +62,10 @@ class Channel {
   void queue(Byte kind, ConstBytes data = {});
   bool send(Byte kind, ConstBytes data = {});
   bool flush();
+
+  // Sends what can leave without a wait, and keeps the rest. False when the connection has failed.
+  bool flushAtOnce();
+  [[nodiscard]] std::size_t unsent() const { return outgoing_.size(); }
 
   // Nothing when the peer has gone, or stays silent for `limit` of real time. Reads no further than the frame,
   // so the socket can be passed on afterwards.
