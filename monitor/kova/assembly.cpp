@@ -5,6 +5,7 @@
 #include "monitor/commands/families.h"
 #include "monitor/diagnostics/diagnostics.h"
 #include "monitor/files/file_control.h"
+#include "monitor/lan/lan_link.h"
 #include "monitor/messages/message_support.h"
 #include "monitor/queues/queue_control.h"
 #include "monitor/startup/start_up.h"
@@ -33,6 +34,7 @@ void assemble(Monitor& monitor) {
   monitor.add<Diagnostics>();
   monitor.add<StartUp>();
   monitor.add<AppcLink>();
+  monitor.add<LanLink>();
   monitor.add<ExternalCalls>();
 }
 

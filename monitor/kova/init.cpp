@@ -28,6 +28,13 @@ constexpr char kStartingSettings[] = R"(# The settings of this work directory. A
 [devices]
 # COM1 = "/dev/ttyS0"
 LPT1 = "printed.txt"
+# LPT1 = "printed.txt"
+
+# The LAN link to other systems, which is not encrypted. A port alone lies on loopback.
+# [netbios]
+# listen = "7001"
+# [netbios.partners]
+# SYSB = "127.0.0.1:7002"
 )";
 
 void checkName(std::string_view what, std::string_view name, std::size_t maxLength) {

@@ -16,7 +16,7 @@ class LanRequester {
   // The answer stays as it is until the next request. A link that is not running answers callFailed.
   const lanlink::NbqRequest& ask(const lanlink::NbqRequest& request) { return ask(request, {}, {}); }
 
-  // The link keeps a request until it can answer. When the wait is cancelled, `hasten` has to bring that about.
+  // The link keeps a request until it can answer. When the wait is cancelled, `hasten` is called until it has.
   const lanlink::NbqRequest& ask(const lanlink::NbqRequest& request, const std::stop_token& cancellation,
                                  const std::function<void()>& hasten);
 

@@ -72,7 +72,7 @@ SvcResult Connections::install(const ConnectionEntry& entry) {
   followDefinitions();
   if (places_.size() >= kMostPlaces && !places_.contains(entry.sysId)) return SvcResult::refused;
   Place& place = places_[entry.sysId];
-  if (place.origin != Origin::gone) return SvcResult::refused;
+  if (place.origin != Origin::gone) return place.entry.netName == entry.netName ? SvcResult::done : SvcResult::refused;
   place.entry = entry;
   place.origin = Origin::installed;
   place.definition.clear();

@@ -23,7 +23,7 @@ class Connections {
   Far<ConnectionEntry> bySystemName(Name<8> name);
   Far<ConnectionEntry> byPartnerLu(Name<8> lu);
 
-  // Refused when the system id is taken.
+  // Refused when the system id is another system's. A connection that the same system has stays as it is.
   SvcResult install(const ConnectionEntry& entry);
 
   // A defined connection stays.

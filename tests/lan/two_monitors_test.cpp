@@ -1,0 +1,68 @@
+// Two real monitors, as two machines.
+#include <gmock/gmock.h>
+
+#include "examples/ship/conversation.h"
+#include "platform/base/text.h"
+#include "tests/support/hex.h"
+#include "tests/support/lan/systems.h"
+
+namespace kova::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+std::string ship(std::string_view sysId) { return std::string(trimmed(call("SHIPDEMO", padded(sysId, 200)).commarea)); }
+
+TEST(TwoMonitors, TheExampleShipsItsRequests) {
+  const TwoSystems systems;
+  MonitorProcess near;
+  EXPECT_THAT(ship("BBBB"), StartsWith("The conversation failed with result 8"));
+  EXPECT_THAT(ship("NONE"), StartsWith("Name the system id"));
+
+  MonitorProcess far = TwoSystems::startFar();
+  EXPECT_EQ(ship("BBBB"),
+            "READ: QRN5802I System %1 has connected over the LAN\nWRITEQ: item 1 of queue SHIPPED\n"
+            "LINK: HELLO, PARTNER\nCommitted.\n");
+  EXPECT_TRUE(far.waitForLog("QRN5802I System SYSA"));
+  EXPECT_EQ(near.stop(), 0);
+  EXPECT_TRUE(far.waitForLog("QRN5803I System SYSA"));
+  EXPECT_EQ(far.stop(), 0);
+}
+
+TEST(TwoMonitors, ManyConversationsShareOneSession) {
+  const TwoSystems systems;
+  const MonitorProcess far = TwoSystems::startFar();
+  HostedMonitor near;
+  const auto converse = [](command::Task& task) {
+    const std::string text = toHex(asBytes(padded(std::to_string(task.block().eibTaskN.value()), 15999) + "."));
+    for (int round = 0; round < 10; ++round) {
+      example::Conversation partner(task, "BBBB");
+      const auto reply =
+          partner.exchange(fromHex("0D430E020000 06000000000000 000802E4D7D7C5D9 0005043E80 3E8306" + text));
+      ASSERT_TRUE(reply) << partner.result();
+      EXPECT_TRUE(toHex(*reply).ends_with(text));
+      EXPECT_TRUE(partner.commit());
+    }
+  };
+  std::vector<std::future<std::string>> tasks(40);
+  for (auto& task : tasks) task = near.start(converse);
+  for (auto& task : tasks) EXPECT_EQ(task.get(), "");
+}
+
+TEST(TwoMonitors, LinkAgainAfterOneWasKilled) {
+  const TwoSystems systems;
+  MonitorProcess far = TwoSystems::startFar();
+  HostedMonitor near;
+  near.run([&](command::Task& task) {
+    example::Conversation partner(task, "BBBB");
+    EXPECT_TRUE(partner.exchange(fromHex("E2E8D5C360C3C4404040")));
+    far.kill();
+    EXPECT_FALSE(partner.commit());
+  });
+  const MonitorProcess again = TwoSystems::startFar();
+  EXPECT_THAT(ship("BBBB"), HasSubstr("Committed."));
+}
+
+}  // namespace
+}  // namespace kova::test
