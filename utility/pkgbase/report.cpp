@@ -77,8 +77,9 @@ MessageRequest aboutPath(MessageId id, std::string_view path) {
 
 std::string insertOf(Status status) { return decimalDigits(codeOf(status), kCodeDigits); }
 
+// A task without a terminal has zeros for its id, and nobody could type those.
 Report::Report(command::Task& task, MessageId queueFailed)
-    : task_(task), queueFailed_(queueFailed), warningQueue_("CEBR" + std::string(task.terminalId().view())) {}
+    : task_(task), queueFailed_(queueFailed), warningQueue_("CEBR" + std::string(task.terminalId().text())) {}
 
 void Report::inform(const MessageRequest& message) {
   if (!transientStopped_) writeTransient(reportLine(task_, message));
