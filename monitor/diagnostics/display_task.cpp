@@ -113,7 +113,8 @@ std::shared_ptr<Dialogue> dialogueFor(Dialogue& watched, Watching& watching) {
 bool runDisplay(Task& watched, Watching& watching) {
   const std::shared_ptr<Dialogue> dialogue = dialogueFor(*watched.facility<Dialogue>(), watching);
   const auto body = [&](Task& task) {
-    if (!task.runProgram(kDisplayProgram, bytesOf(watching.area()))) dialogue->flush();
+    // A last write is the task's own screen. Left on another terminal, a key would start what is typed on it.
+    if (!task.runProgram(kDisplayProgram, bytesOf(watching.area())) && watching.watchesItself()) dialogue->flush();
   };
   Task display(watched.monitor(), watched.number(),
                {.tranId = watch::kSwitchTransaction, .facility = dialogue, .body = body, .user = watched.user});

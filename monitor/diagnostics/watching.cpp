@@ -70,7 +70,9 @@ void Watching::markWatched() {
 
 void Watching::startCarrier(const EdfEventRecord& record) {
   const ConstBytes data = bytesOf(record);
-  monitor_.starts().add({.tranId = kCarrierTransaction,
+  // At a terminal of another system CEDF itself stays to retrieve the records.
+  const bool isRemote = watcherEntry_.kind == EntryKind::remoteTerminal;
+  monitor_.starts().add({.tranId = isRemote ? kSwitchTransaction : kCarrierTransaction,
                          .termId = watcherEntry_.termId,
                          .requestId = ownName(watchedEntry_.termId),
                          .data = {.data = std::vector(data.begin(), data.end())}});

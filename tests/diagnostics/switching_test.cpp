@@ -1,6 +1,4 @@
 // CEDF and CED1: switching on and off, and watching from a second terminal.
-#include <atomic>
-
 #include "cmdtools/watcharea/link_records.h"
 #include "common/system_names.h"
 #include "monitor/core/command_table.h"
@@ -14,9 +12,13 @@ namespace {
 
 void hello(Task& task) { task.sendText("Hello"); }
 
+monitor::Terminal& inMonitor(HostedMonitor& monitor, const Terminal& terminal) {
+  return *monitor.core().find<monitor::TerminalControl>()->terminals().find(Name<4>(terminal.id()));
+}
+
 // As if the terminal's owner had been killed.
 void lose(HostedMonitor& monitor, const Terminal& terminal) {
-  monitor::Terminal& lost = *monitor.core().find<monitor::TerminalControl>()->terminals().find(Name<4>(terminal.id()));
+  monitor::Terminal& lost = inMonitor(monitor, terminal);
   lost.entry().get()->link.get()->giveUp = TermLink::kOwnerGone;
   lost.checkOwner();
 }
@@ -137,6 +139,18 @@ TEST_F(TwoTerminals, NothingWaitsWhenTheWatchedTerminalIsLost) {
   lose(monitor, watched);
   watcher.waitFor("QRN2014I");
   EXPECT_TRUE(hasNoTasks(monitor));
+}
+
+TEST(RemoteTerminal, WatchesFromWithinItsOwnTask) {
+  HostedMonitor monitor = monitorWith({{"HELO", hello}});
+  Terminal watcher;
+  Terminal watched;
+  inMonitor(monitor, watcher).entry().get()->kind = EntryKind::remoteTerminal;
+  watcher.type("CEDF " + watched.id()).pressWithoutWaiting(Aid::enter).waitFor("QRN2003I");
+  watched.type("HELO").pressWithoutWaiting(Aid::enter);
+  EXPECT_THAT(watcher.waitUntilAsked(), Shows("PROGRAM INITIATION"));
+  EXPECT_THAT(watcher.press(Aid::pf3), Shows("QRN2007I"));
+  EXPECT_EQ(watched.waitUntilUnlocked().row(1), "Hello");
 }
 
 TEST(OneTerminal, NothingWaitsWhenItIsLost) {

@@ -20,9 +20,11 @@ Trail useSuppliedTransactions(Terminal& terminal, const std::function<void()>& s
   };
   note(terminal.run("CEBR NOTES"));
   note(terminal.type("BOTTOM").press(Aid::enter));
-  for (const Aid key : {Aid::pf2, Aid::pf1, Aid::pf3, Aid::pf3}) note(terminal.press(key));
-  note(terminal.run("CXPP"));
+  for (const Aid key : {Aid::pf2, Aid::pf7, Aid::pf3}) note(terminal.press(key));
+  note(terminal.run("CEDA"));
+  note(terminal.type("2").press(Aid::enter));
   for (const Aid key : {Aid::pf8, Aid::pf1, Aid::pf3, Aid::pf7, Aid::pf3, Aid::pf3}) note(terminal.press(key));
+  EXPECT_THAT(terminal, Shows("QRN4392I"));
   return trail;
 }
 
