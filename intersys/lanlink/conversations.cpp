@@ -33,7 +33,8 @@ void aimAt(NbqRequest& request, const NbConversation& conversation) {
 
 void Links::allocate(NbqRequest& request) {
   request.level = request.level == 0 ? 2 : 1;
-  if (request.origin == NbqOrigin::connectOnly && partnerNamed(request.link.name) != nullptr) request.origin = NbqOrigin::task;
+  if (request.origin == NbqOrigin::connectOnly && partnerNamed(request.link.name) != nullptr)
+    request.origin = NbqOrigin::task;
   connect(request);
 }
 
@@ -71,7 +72,8 @@ void Links::getAttach(NbqRequest& request) {
   const NbConversation* const conversation = conversations_.find(request.entry);
   if (conversation == nullptr) return answer(request, NbqResult::stale);
   const NbSession& session = *conversation->session;
-  request.dataLength = static_cast<std::uint16_t>(conversation->unread.empty() ? 0 : conversation->unread.front().data.size());
+  request.dataLength =
+      static_cast<std::uint16_t>(conversation->unread.empty() ? 0 : conversation->unread.front().data.size());
   request.attach = conversation->attach;
   request.link = session.partner != nullptr ? session.partner->link : session.link;
   request.adapter = session.adapter;
@@ -85,7 +87,7 @@ void Links::send(NbqRequest& request) {
   if (conversation->turn != Turn::ours) return answer(request, NbqResult::notInSendState);
 
   // Given up now, since the partner's answer may be served before the end of the send is.
-  conversation->turn = Turn::theirs;
+  if (conversation->unread.empty()) conversation->turn = Turn::theirs;
   sendData(request);
 }
 
@@ -97,8 +99,9 @@ void Links::sendData(NbqRequest& request) {
 
   const NbData1Header level1{static_cast<std::uint16_t>(request.lastFlag), request.dataLength};
   const NbData2Header level2{{MessageType::data, conversation->number}, request.dataLength, request.lastFlag};
-  const bool taken = conversation->session->level == 1 ? sendHeader(request, NbqCode::headerSent, bytesOf(level1))
-                                                       : sendHeader(request, NbqCode::dataSent, bytesOf(level2), request.dataLength);
+  const bool taken = conversation->session->level == 1
+                         ? sendHeader(request, NbqCode::headerSent, bytesOf(level1))
+                         : sendHeader(request, NbqCode::dataSent, bytesOf(level2), request.dataLength);
   if (!taken) failSend(request);
 }
 
@@ -118,7 +121,8 @@ void Links::finishData(NbqRequest& request) {
 }
 
 void Links::failSend(NbqRequest& request) {
-  if (NbConversation* const conversation = conversations_.find(request.conversation)) endConversation(*conversation, Tell::partner);
+  if (NbConversation* const conversation = conversations_.find(request.conversation))
+    endConversation(*conversation, Tell::partner);
   answer(request, NbqResult::sessionFailed);
 }
 

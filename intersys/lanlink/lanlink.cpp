@@ -1,7 +1,6 @@
 // The entry, and the link's threads: one serves the request queue, and one for each adapter keeps that alive.
 #include "intersys/lanlink/lanlink.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -13,23 +12,24 @@
 namespace kova::lanlink {
 namespace {
 
-constexpr char kWakeUpName[] = R"(\SEM32\KOVAOS2.NBS)";
 constexpr const char* kTimerNames[] = {R"(\SEM\KOVA.AD0)", R"(\SEM\KOVA.AD1)"};
 
 // Between probes: at first and after trouble, and while all is well.
 constexpr os::Milliseconds kShortTick{20'000};
 constexpr os::Milliseconds kLongTick{120'000};
 
+// Has the lowest priority, so that whatever is on the queue when the stop comes is still answered.
+constexpr std::uint32_t kEndOfQueue = 1;
+
 // Exists while an adapter runs.
 class Transport {
  public:
-  Transport(QrnTaskArea& taskArea, os::Queue queue, os::Event wakeUp)
-      : host_(taskArea), queue_(std::move(queue)), wakeUp_(std::move(wakeUp)), links_(host_, queue_) {}
+  Transport(QrnTaskArea& taskArea, os::Queue queue)
+      : host_(taskArea), queue_(std::move(queue)), links_(host_, queue_) {}
 
   ~Transport() {
     for (Byte number = 0; number < netbios::kAdapterCount; ++number) stop(number);
-    stopping_ = true;
-    wakeUp_.post();
+    if (queue_.write({.request = kEndOfQueue}) != Status::ok) queue_.close();
     queueThread_.join();
   }
 
@@ -38,7 +38,8 @@ class Transport {
     if (keeper.thread) return 0;
     Status status = os::Semaphore16::createSystem(kTimerNames[number]).moveTo(keeper.timer);
     if (status == Status::ok) status = os::Event::create().moveTo(keeper.stop);
-    if (status == Status::ok && !queueThread_) status = os::Thread::start([this] { NbQueueThread(); }).moveTo(queueThread_);
+    if (status == Status::ok && !queueThread_)
+      status = os::Thread::start([this] { NbQueueThread(); }).moveTo(queueThread_);
     if (status != Status::ok) return codeOf(status);
 
     const std::scoped_lock lock(mutex_);
@@ -68,14 +69,10 @@ class Transport {
     os::Thread thread;
   };
 
-  // What is on the queue when the stop comes is still answered.
   void NbQueueThread() {
-    for (;;) {
-      wakeUp_.reset();
-      const bool isLastRound = stopping_;
-      while (const Result<os::QueueElement> element = queue_.readOrNotify(wakeUp_)) serve(*element);
-      if (isLastRound || wakeUp_.wait() != Status::ok) return;
-    }
+    const os::QueueHandle queue = queue_;
+    for (auto element = queue.read(); element && element->request != kEndOfQueue; element = queue.read())
+      serve(*element);
   }
 
   void serve(const os::QueueElement& element) {
@@ -120,10 +117,8 @@ class Transport {
 
   Host host_;
   os::Queue queue_;
-  os::Event wakeUp_;
   std::mutex mutex_;
   Links links_;
-  std::atomic<bool> stopping_ = false;
   os::Thread queueThread_;
   std::array<Keeper, netbios::kAdapterCount> keepers_;
 };
@@ -132,9 +127,7 @@ std::uint32_t start(std::unique_ptr<Transport>& transport, QrnTaskArea& taskArea
   if (!transport) {
     Result<os::Queue> queue = os::Queue::create(kLanRequestQueueName, os::QueueOrder::priority);
     if (!queue) return codeOf(queue.status());
-    Result<os::Event> wakeUp = os::Event::create(kWakeUpName);
-    if (!wakeUp) return codeOf(wakeUp.status());
-    transport = std::make_unique<Transport>(taskArea, *std::move(queue), *std::move(wakeUp));
+    transport = std::make_unique<Transport>(taskArea, *std::move(queue));
   }
   const std::uint32_t result = transport->start(number);
   if (result != 0) transport.reset();

@@ -28,7 +28,6 @@ constexpr char kStartingSettings[] = R"(# The settings of this work directory. A
 [devices]
 # COM1 = "/dev/ttyS0"
 LPT1 = "printed.txt"
-# LPT1 = "printed.txt"
 
 # The LAN link to other systems, which is not encrypted. A port alone lies on loopback.
 # [netbios]

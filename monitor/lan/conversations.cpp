@@ -12,6 +12,14 @@ using State = ConversationState;
 Ticket ticketOf(Le32 conversationId) { return std::bit_cast<Ticket>(conversationId); }
 Le32 idOf(Ticket ticket) { return std::bit_cast<Le32>(ticket); }
 
+NbqRequest sendRequest(const ProtocolRequest& buffer, const Loan& data, LastFlag flag) {
+  return {.code = NbqCode::send,
+          .entry = ticketOf(buffer.conversationId),
+          .data = data.address(),
+          .dataLength = static_cast<std::uint16_t>(buffer.dataLength),
+          .lastFlag = flag};
+}
+
 }  // namespace
 
 LanConversations::~LanConversations() {
@@ -39,16 +47,13 @@ NbqResult LanConversations::act(ProtocolRequest& buffer) {
   const bool isServed = action == Action::receive || action == Action::exchange || action == Action::sendLast;
   if (!isServed || buffer.dataLength > buffer.dataArea().size()) return NbqResult::notServed;
 
-  NbqResult result = NbqResult::done;
-  if (buffer.state == State::reset) {
-    result = allocate(buffer);
-  } else if (!open_.contains(buffer.conversationId)) {
-    return NbqResult::stale;
-  } else if (action == Action::sendLast) {
-    return send(buffer, LastFlag::last);
-  } else if (action == Action::exchange || buffer.dataLength != 0) {
-    result = send(buffer, LastFlag::more);
+  if (buffer.state != State::reset) {
+    if (!open_.contains(buffer.conversationId)) return NbqResult::stale;
+    if (action == Action::receive && buffer.dataLength == 0) return receive(buffer);
+    if (buffer.state != State::send) return NbqResult::notInSendState;
+    return action == Action::sendLast ? sendLast(buffer) : sendAndReceive(buffer);
   }
+  NbqResult result = allocate(buffer);
   if (result == NbqResult::done) result = receive(buffer);
 
   // An attach cannot be marked as the last, and freeing it before the answer could lose it.
@@ -60,9 +65,10 @@ NbqResult LanConversations::allocate(ProtocolRequest& buffer) {
   buffer.conversationId = 0;
   const ConnectionEntry* const connection = buffer.connection.get();
   if (connection == nullptr) return NbqResult::notServed;
-  const LinkData partner{.type = connection->linkType == LinkType::netbiosNative ? PartnerType::native : PartnerType::translated,
-                         .sysId = connection->sysId,
-                         .name = connection->partnerName};
+  const LinkData partner{
+      .type = connection->linkType == LinkType::netbiosNative ? PartnerType::native : PartnerType::translated,
+      .sysId = connection->sysId,
+      .name = connection->partnerName};
 
   // Only a shutdown is reason enough to end other tasks' conversations with the partner too.
   const auto giveUp = [&] {
@@ -70,13 +76,13 @@ NbqResult LanConversations::allocate(ProtocolRequest& buffer) {
   };
   const Loan data(buffer.data());
   const auto idle = task_.idle();
-  const NbqRequest& answer = link_.ask({.code = NbqCode::allocate,
-                                        .adapter = connection->adapter,
-                                        .data = data.address(),
-                                        .link = partner,
-                                        .dataLength = static_cast<std::uint16_t>(buffer.dataLength),
-                                        .attach = {buffer.partnerTpName, buffer.userId, buffer.password}},
-                                       task_.cancellation(), giveUp);
+  link_.begin({.code = NbqCode::allocate,
+               .adapter = connection->adapter,
+               .data = data.address(),
+               .link = partner,
+               .dataLength = static_cast<std::uint16_t>(buffer.dataLength),
+               .attach = {buffer.partnerTpName, buffer.userId, buffer.password}});
+  const NbqRequest& answer = link_.finish(task_.cancellation(), giveUp);
   if (answer.result == NbqResult::done) {
     buffer.conversationId = idOf(answer.entry);
     buffer.type = ProtocolRequest::kStarted;
@@ -85,15 +91,21 @@ NbqResult LanConversations::allocate(ProtocolRequest& buffer) {
   return answer.result;
 }
 
-NbqResult LanConversations::send(ProtocolRequest& buffer, LastFlag flag) {
+NbqResult LanConversations::sendLast(ProtocolRequest& buffer) {
   const Loan data(buffer.data());
-  const NbqResult result = link_.ask({.code = NbqCode::send,
-                                      .entry = ticketOf(buffer.conversationId),
-                                      .data = data.address(),
-                                      .dataLength = static_cast<std::uint16_t>(buffer.dataLength),
-                                      .lastFlag = flag}).result;
-  if (result == NbqResult::done && endsConversation(flag)) forget(buffer);
+  const NbqResult result = link_.ask(sendRequest(buffer, data, LastFlag::last)).result;
+  if (result == NbqResult::done) forget(buffer);
   return result;
+}
+
+// The receive follows without a wait, which saves waking this thread. A send that fails ends the conversation,
+// and with it the receive.
+NbqResult LanConversations::sendAndReceive(ProtocolRequest& buffer) {
+  const Loan data(buffer.data());
+  sender_.begin(sendRequest(buffer, data, LastFlag::more));
+  const NbqResult received = receive(buffer);
+  const NbqResult sent = sender_.finish().result;
+  return sent == NbqResult::done ? received : sent;
 }
 
 NbqResult LanConversations::receive(ProtocolRequest& buffer) {
@@ -101,7 +113,8 @@ NbqResult LanConversations::receive(ProtocolRequest& buffer) {
   const auto giveUp = [&] { LanRequester().ask({.code = NbqCode::free, .entry = conversation}); };
   const Loan area(buffer.dataArea());
   const auto idle = task_.idle();
-  const NbqRequest& answer = link_.ask({.code = NbqCode::receive, .entry = conversation, .data = area.address()}, task_.cancellation(), giveUp);
+  link_.begin({.code = NbqCode::receive, .entry = conversation, .data = area.address()});
+  const NbqRequest& answer = link_.finish(task_.cancellation(), giveUp);
   buffer.dataLength = answer.dataLength.value();
   buffer.state = State::send;
   if (answer.result == NbqResult::done && endsConversation(answer.lastFlag)) forget(buffer);
@@ -109,7 +122,8 @@ NbqResult LanConversations::receive(ProtocolRequest& buffer) {
 }
 
 void LanConversations::free(ProtocolRequest& buffer) {
-  if (open_.contains(buffer.conversationId)) link_.ask({.code = NbqCode::free, .entry = ticketOf(buffer.conversationId)});
+  if (open_.contains(buffer.conversationId))
+    link_.ask({.code = NbqCode::free, .entry = ticketOf(buffer.conversationId)});
   forget(buffer);
 }
 

@@ -26,13 +26,15 @@ class LanConversations : public TaskState {
  private:
   lanlink::NbqResult act(ProtocolRequest& buffer);
   lanlink::NbqResult allocate(ProtocolRequest& buffer);
-  lanlink::NbqResult send(ProtocolRequest& buffer, lanlink::LastFlag flag);
+  lanlink::NbqResult sendLast(ProtocolRequest& buffer);
+  lanlink::NbqResult sendAndReceive(ProtocolRequest& buffer);
   lanlink::NbqResult receive(ProtocolRequest& buffer);
   void free(ProtocolRequest& buffer);
   void forget(ProtocolRequest& buffer);
 
   Task& task_;
   LanRequester link_;
+  LanRequester sender_;
   std::set<std::uint32_t> open_;
 };
 

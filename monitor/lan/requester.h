@@ -14,11 +14,14 @@ class LanRequester {
   LanRequester();
 
   // The answer stays as it is until the next request. A link that is not running answers callFailed.
-  const lanlink::NbqRequest& ask(const lanlink::NbqRequest& request) { return ask(request, {}, {}); }
+  const lanlink::NbqRequest& ask(const lanlink::NbqRequest& request);
+
+  // The same in two halves.
+  void begin(const lanlink::NbqRequest& request);
+  const lanlink::NbqRequest& finish();
 
   // The link keeps a request until it can answer. When the wait is cancelled, `hasten` is called until it has.
-  const lanlink::NbqRequest& ask(const lanlink::NbqRequest& request, const std::stop_token& cancellation,
-                                 const std::function<void()>& hasten);
+  const lanlink::NbqRequest& finish(const std::stop_token& cancellation, const std::function<void()>& hasten);
 
  private:
   os::QueueHandle queue_;

@@ -57,15 +57,15 @@ Socket firstThatWorks(std::string_view address, Use use) {
   return {};
 }
 
-bool readAll(const Socket& socket, Bytes bytes, Limit limit) {
-  while (!bytes.empty()) {
+// What has come, as soon as there is anything; nothing at the end, or after the limit.
+Bytes readSome(const Socket& socket, Bytes room, Limit limit) {
+  for (;;) {
     pollfd waiting{socket.descriptor(), POLLIN};
-    if (limit && ::poll(&waiting, 1, static_cast<int>(limit->count())) == 0) return false;
-    const ssize_t count = ::recv(socket.descriptor(), bytes.data(), bytes.size(), 0);
-    if (count == 0 || (count < 0 && errno != EINTR)) return false;
-    if (count > 0) bytes = bytes.subspan(static_cast<std::size_t>(count));
+    if (limit && ::poll(&waiting, 1, static_cast<int>(limit->count())) == 0) return {};
+    const ssize_t count = ::recv(socket.descriptor(), room.data(), room.size(), 0);
+    if (count >= 0) return room.first(static_cast<std::size_t>(count));
+    if (errno != EINTR) return {};
   }
-  return true;
 }
 
 }  // namespace
@@ -140,11 +140,27 @@ bool Channel::flushAtOnce() {
   return true;
 }
 
+void Channel::readAhead() {
+  constexpr std::size_t kAhead = 4096;
+  incoming_.resize(kAhead);
+}
+
+bool Channel::read(Bytes bytes, Limit limit) {
+  while (!bytes.empty()) {
+    if (unread_.empty()) unread_ = readSome(socket_, bytes.size() < incoming_.size() ? Bytes(incoming_) : bytes, limit);
+    if (unread_.empty()) return false;
+    const std::size_t count = copyBytes(bytes, unread_);
+    bytes = bytes.subspan(count);
+    unread_ = unread_.subspan(count);
+  }
+  return true;
+}
+
 std::optional<Frame> Channel::receive(Limit limit) {
   FrameHeader header{};
-  if (!readAll(socket_, bytesOf(header), limit)) return std::nullopt;
+  if (!read(bytesOf(header), limit)) return std::nullopt;
   Frame frame{header.kind, std::vector<Byte>(header.length)};
-  if (!readAll(socket_, frame.data, limit)) return std::nullopt;
+  if (!read(frame.data, limit)) return std::nullopt;
   return frame;
 }
 

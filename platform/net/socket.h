@@ -71,8 +71,15 @@ class Channel {
   // so the socket can be passed on afterwards.
   std::optional<Frame> receive(std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
+  // From now on a short frame takes one read, and the socket must not be passed on.
+  void readAhead();
+
  private:
+  bool read(Bytes bytes, std::optional<std::chrono::milliseconds> limit);
+
   Socket socket_;
+  std::vector<Byte> incoming_;
+  ConstBytes unread_;  // within incoming_
   std::vector<Byte> outgoing_;
 };
 

@@ -49,6 +49,7 @@ bool Adapter::open() {
 
 void Adapter::close() {
   const Lock lock(mutex_);
+  const std::unique_lock noPosts(posting_);
   closed_ = true;
   listener_.shutDown();
   for (const auto& [lsn, session] : std::exchange(sessions_, {})) session->hangUp();
@@ -157,7 +158,8 @@ void Adapter::takeCalls() {
     const auto channel = std::make_shared<net::Channel>(std::move(socket));
     const Lock lock(mutex_);
     if (unansweredCalls_ == kMostUnansweredCalls) continue;
-    if (runDetached([self = shared_from_this(), channel] { self->answerCall(std::move(*channel)); })) ++unansweredCalls_;
+    if (runDetached([self = shared_from_this(), channel] { self->answerCall(std::move(*channel)); }))
+      ++unansweredCalls_;
   }
   const Lock lock(mutex_);
   failed_ = true;
@@ -165,7 +167,8 @@ void Adapter::takeCalls() {
 
 void Adapter::answerCall(net::Channel channel) {
   const std::optional<net::Frame> frame = channel.receive(kGreetingPatience);
-  const Call* const call = frame && frame->kind == kindOf(Message::call) ? recordIn<Call>(ConstBytes(frame->data)) : nullptr;
+  const Call* const call =
+      frame && frame->kind == kindOf(Message::call) ? recordIn<Call>(ConstBytes(frame->data)) : nullptr;
   const auto session = std::make_shared<Session>(std::move(channel));
 
   Lock lock(mutex_);
@@ -195,22 +198,24 @@ void Adapter::serve(Lock& lock, Ncb& opener, const std::shared_ptr<Session>& ses
   const Byte lsn = opener.lsn = lastLsn_;
   sessions_[lsn] = session;
   complete(opener, Code::ok);
+  lock.unlock();
 
-  for (;;) {
-    lock.unlock();
+  for (bool open = true; open;) {
     const std::optional<std::vector<Byte>> message = session->receive();
-    lock.lock();
-    ConstBytes rest = message ? ConstBytes(*message) : ConstBytes();
+    open = message.has_value();
+    ConstBytes rest = open ? ConstBytes(*message) : ConstBytes();
     do {
+      lock.lock();
       Ncb* const receive = nextReceive(lock, lsn, session);
       if (receive == nullptr) return;
+      if (!open) hangUp(lsn);
+
+      // Whoever the post routine wakes issues its next command at once, and should not find the lock taken.
+      const std::shared_lock posting(posting_);
+      lock.unlock();
       receive->length = static_cast<std::uint16_t>(copyBytes(slice(receive->buffer.reach(), 0, receive->length), rest));
       rest = rest.subspan(receive->length);
-      if (!message) {
-        hangUp(lsn);
-        return complete(*receive, Code::sessionClosed);
-      }
-      complete(*receive, rest.empty() ? Code::ok : Code::incomplete);
+      complete(*receive, !open ? Code::sessionClosed : rest.empty() ? Code::ok : Code::incomplete);
     } while (!rest.empty());
   }
 }

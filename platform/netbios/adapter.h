@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <shared_mutex>
 
 #include "platform/netbios/session.h"
 
@@ -49,6 +50,7 @@ class Adapter : public std::enable_shared_from_this<Adapter> {
   net::Socket listener_;
 
   std::mutex mutex_;
+  std::shared_mutex posting_;  // held over a post routine that runs without mutex_
   std::condition_variable changed_;
   bool closed_ = false;
   bool failed_ = false;

@@ -12,7 +12,7 @@ namespace kova::netbios {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  explicit Session(net::Channel channel) : channel_(std::move(channel)) {}
+  explicit Session(net::Channel channel) : channel_(std::move(channel)) { channel_.readAhead(); }
 
   // False when the connection has failed, or the peer has left too much unread.
   bool send(Message kind, ConstBytes data);

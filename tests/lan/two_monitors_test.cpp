@@ -1,16 +1,24 @@
 // Two real monitors, as two machines.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
+#include "common/resdefs/terminal_definitions.h"
 #include "examples/ship/conversation.h"
 #include "platform/base/text.h"
 #include "tests/support/hex.h"
 #include "tests/support/lan/systems.h"
+#include "tests/support/machine.h"
 
 namespace kova::test {
 namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
+
+constexpr char kFirstReport[] =
+    "READ: QRN5802I System %1 has connected over the LAN\nWRITEQ: item 1 of queue SHIPPED\n"
+    "LINK: HELLO, PARTNER\nCommitted.\n";
 
 std::string ship(std::string_view sysId) { return std::string(trimmed(call("SHIPDEMO", padded(sysId, 200)).commarea)); }
 
@@ -21,13 +29,35 @@ TEST(TwoMonitors, TheExampleShipsItsRequests) {
   EXPECT_THAT(ship("NONE"), StartsWith("Name the system id"));
 
   MonitorProcess far = TwoSystems::startFar();
-  EXPECT_EQ(ship("BBBB"),
-            "READ: QRN5802I System %1 has connected over the LAN\nWRITEQ: item 1 of queue SHIPPED\n"
-            "LINK: HELLO, PARTNER\nCommitted.\n");
+  EXPECT_EQ(ship("BBBB"), kFirstReport);
   EXPECT_TRUE(far.waitForLog("QRN5802I System SYSA"));
   EXPECT_EQ(near.stop(), 0);
   EXPECT_TRUE(far.waitForLog("QRN5803I System SYSA"));
   EXPECT_EQ(far.stop(), 0);
+}
+
+TEST(TwoMonitors, TheExampleWorksOverAppcToo) {
+  const TwoSystems systems;
+  const auto setUp = [](const std::string& directory, Name<8> lu, const std::string& port, Name<8> partner,
+                        const std::string& partnerPort) {
+    writeFile(directory + "/kova.toml", "[appc]\nlu = '" + std::string(lu.text()) + "'\nlisten = '" + port +
+                                            "'\n[appc.partners]\n" + std::string(partner.text()) + " = '" +
+                                            partnerPort + "'\n");
+    define(resdefs::recordOf(
+        resdefs::ConnectionDefinition{.key = resdefs::makeKey(resdefs::Kind::terminal, partner.text(), "TEST"),
+                                      .linkType = LinkType::appc,
+                                      .sessionCount = 1,
+                                      .modeName = "MODE",
+                                      .localName = lu,
+                                      .partnerName = partner,
+                                      .variant = resdefs::Variant::connection}));
+  };
+  setUp(workDirectory(), "LUA", systems.nearPort, "LUB", systems.farPort);
+  setUp(workPath("far"), "LUB", systems.farPort, "LUA", systems.nearPort);
+  std::filesystem::copy(workPath("DATA"), workPath("far/DATA"));
+  const MonitorProcess near;
+  const MonitorProcess far = TwoSystems::startFar();
+  EXPECT_EQ(ship("LUB"), kFirstReport);
 }
 
 TEST(TwoMonitors, ManyConversationsShareOneSession) {
