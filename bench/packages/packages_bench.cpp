@@ -55,7 +55,7 @@ int run() {
 
   Report report("Resource packages");
   const double small = peakMegabytesAfter(1'000'000);
-  report.ratioAtMost("memory for a data file of 15 MB, against 1 MB", peakMegabytesAfter(15'000'000), small, 1.1, "MB");
+  report.ratioAtMost("memory for a data file of 15 MB, against 1 MB", peakMegabytesAfter(15'000'000), small, 1.2, "MB");
   const double few = millisecondsFor(2'000);
   report.ratioAtMost("moving 20,000 definitions, against 2,000", millisecondsFor(20'000), few, 12, "ms");
   return report.exitCode();

@@ -165,6 +165,7 @@ TEST_P(Importers, TakeNoHarmFromAHostileOrDamagedPackage) {
   fs::create_directory_symlink("..", "inner/way-out");
   const std::string outer = workDirectory();
   fs::current_path("inner");
+  if (GetParam() == Mover::monitor) monitor();
   setenv("KOVAWRK", (outer + "/inner").c_str(), 1);
 
   const Damage damages[] = {
@@ -180,7 +181,6 @@ TEST_P(Importers, TakeNoHarmFromAHostileOrDamagedPackage) {
       {"no last piece", "TEST A BIG 003", untouched, 0, 0x0207, "QRN1323W"},
       {"no first piece", "TEST A BIG 001", untouched, 0, 0x0207, "result 1315"},
   };
-  if (GetParam() == Mover::monitor) monitor();
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
     writeFile("./BIG.DLL", contentOf(36005));
