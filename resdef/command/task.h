@@ -129,6 +129,7 @@ class Task {
   Condition sendText(In text, Show show = {.freeKeyboard = true}, Accept accept = {});
   Condition sendControl(Show show, Accept accept = {});
   Condition sendMap(Name<8> mapset, Name<8> map, In data, Show show, Accept accept = {});
+  Condition sendMapOnly(Name<8> mapset, Name<8> map, Show show, Accept accept = {});
   Delivery receive(Out into, Accept accept = {});
   Delivery receiveBuffer(Out into, Accept accept = {});
   Condition receiveMap(Name<8> mapset, Name<8> map, Out into, Accept accept = Condition::mapFail);

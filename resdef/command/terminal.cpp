@@ -9,6 +9,7 @@ constexpr Descriptor kSend = " F    L         ";
 constexpr Descriptor kSendText = "TF    L         ";
 constexpr Descriptor kSendControl = "         C      ";
 constexpr Descriptor kSendMap = " F M  L  M      ";
+constexpr Descriptor kSendMapOnly = " M M     M      ";
 constexpr Descriptor kCursor = "  C             ";
 constexpr Descriptor kAlarm = "    A           ";
 constexpr Descriptor kErase = "     E          ";
@@ -50,6 +51,11 @@ Condition Task::sendControl(Show show, Accept accept) {
 Condition Task::sendMap(Name<8> mapset, Name<8> map, In data, Show show, Accept accept) {
   block_.mapset = mapset;
   return issueWithData(map, Command::send, showing(block_, kSendMap, show), data, {{}, data}, accept);
+}
+
+Condition Task::sendMapOnly(Name<8> mapset, Name<8> map, Show show, Accept accept) {
+  block_.mapset = mapset;
+  return issueFor(map, Command::send, showing(block_, kSendMapOnly, show), {}, accept);
 }
 
 Delivery Task::receive(Out into, Accept accept) { return receiveInto(kReceive, into, accept); }

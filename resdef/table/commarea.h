@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "common/message_request.h"
 #include "common/resdefs/record.h"
@@ -14,6 +15,9 @@ inline constexpr Name<4> kFromMenu = "CEDA";
 inline constexpr Name<4> kBackToMenu = "RTRN";
 
 inline constexpr std::size_t kPageRows = 10;
+
+// Beside a row of a list.
+inline constexpr char kSelected = '/';
 
 enum class Action : char { update = 'U', add = 'A', view = 'V', erase = 'D', search = 'S', exit = 'X', help = 'H' };
 
@@ -65,10 +69,15 @@ struct TblCommarea {
     moreAfter = moreAfterMark = after ? More::some : More::none;
   }
 
+  void clearSelection();
+
+  // At most once for each row of a page.
+  void select(const EntryName& entry);
+
   // The selected entries that have not been opened yet. The numbers may hold anything.
-  [[nodiscard]] std::span<const EntryName> waiting() const {
-    return slice(slice<const EntryName>(selNames, 0, selCount), std::max<std::size_t>(selIndex, 1) - 1);
-  }
+  [[nodiscard]] std::span<const EntryName> waiting() const;
+  [[nodiscard]] bool isWaiting(const EntryName& entry) const { return std::ranges::count(waiting(), entry) > 0; }
+  std::optional<EntryName> takeSelection();
 };
 
 static_assert(Record<TblCommarea> && sizeof(TblCommarea) == 309);

@@ -120,10 +120,8 @@ void Dialogue::showNext() {
     return beginAddScreen();
   }
   state_.step = Step::start;
-  while (!state_.waiting().empty()) {
-    const EntryName entry = state_.waiting().front();
-    state_.selIndex += 1;
-    if (const Found record = table_.hold(entry.keyOf(rules_.kind))) return table_.show(*record);
+  while (const auto entry = state_.takeSelection()) {
+    if (const Found record = table_.hold(entry->keyOf(rules_.kind))) return table_.show(*record);
   }
   showList();
 }

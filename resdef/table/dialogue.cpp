@@ -20,9 +20,6 @@ constexpr std::uint16_t kBelowActionBar = 80;
 // Stands in for the place to go back to on a screen that has no input field.
 constexpr std::uint16_t kInFirstAction = 2;
 
-constexpr char kInformation = 'I';
-constexpr char kWarning = 'W';
-
 Name<8> queueName(Name<4> transaction, Name<4> terminal) {
   return Name<8>(std::string(transaction.view()).append(terminal.view()));
 }
@@ -116,11 +113,8 @@ void Dialogue::send() {
 }
 
 FieldStyle Dialogue::messageStyle(MessageId id) const {
-  const char severity = id.chars.back();
   if (onList()) return {rules_.listMessageAttribute, Colour::red};
-  if (id == rules_.messages.confirmDelete || severity == kWarning) return {Attribute::skipBright, Colour::yellow};
-  if (severity == kInformation) return {Attribute::standard, Colour::white};
-  return {Attribute::skipBright, Colour::red};
+  return styleOfMessage(id, id == rules_.messages.confirmDelete);
 }
 
 void Dialogue::close() {

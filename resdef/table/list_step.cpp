@@ -2,11 +2,6 @@
 #include "resdef/table/dialogue.h"
 
 namespace kova::table {
-namespace {
-
-constexpr char kSelected = '/';
-
-}  // namespace
 
 void Dialogue::listStep() {
   using enum Aid;
@@ -74,21 +69,15 @@ void Dialogue::selectAdd() {
 
 void Dialogue::collectMarks(Action action) {
   const MessageId fault = action == Action::add ? rules_.messages.nothingSelected : rules_.messages.badMark;
-  bool faulted = false;
-  state_.selIndex = 1;
-  state_.selCount = 0;
+  state_.clearSelection();
   for (std::size_t row = 0; row < kPageRows; ++row) {
     char& mark = table_.rowMarks[row];
     if (isEmpty(mark)) continue;
     const std::optional<ResDefKey> key = table_.keyOfRow(row);
     if (mark == kSelected && key && action != Action::add) {
-      state_.selNames[state_.selCount] = EntryName::of(*key);
-      state_.selCount += 1;
-    } else if (faulted) {
-      report_.mark(mark);
+      state_.select(EntryName::of(*key));
     } else {
-      report_.overrule(mark, fault);
-      faulted = true;
+      report_.faultRow(mark, fault);
     }
   }
 }
@@ -117,11 +106,10 @@ void Dialogue::showPageFrom(const ResDefKey& top, ListEnd end) {
 }
 
 void Dialogue::fillRows(const Store::Page& page) {
-  const std::span<const EntryName> waiting = state_.waiting();
   for (std::size_t row = 0; row < kPageRows; ++row) {
     const ResDefRecord* record = row < page.rows.size() ? &page.rows[row] : nullptr;
     table_.showRow(row, record);
-    const bool selected = record != nullptr && std::ranges::count(waiting, EntryName::of(record->key)) > 0;
+    const bool selected = record != nullptr && state_.isWaiting(EntryName::of(record->key));
     table_.rowMarks[row] = selected ? kSelected : ' ';
   }
 }

@@ -20,6 +20,12 @@ void Report::overrule(Value field, MessageId id, Video video) {
   fail(field, id, video);
 }
 
+void Report::faultRow(char& mark, MessageId id) {
+  if (!rowFailed_) message_.reset();
+  rowFailed_ = true;
+  fail(mark, id, Video::plain);
+}
+
 void Report::refuse(MessageId id) {
   say(id);
   failed_ = true;

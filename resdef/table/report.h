@@ -43,6 +43,9 @@ class Report {
   // A fault whose message replaces any earlier one.
   void overrule(Value field, MessageId id, Video video = Video::usual);
 
+  // A wrong mark on a list. The first such row replaces any earlier message.
+  void faultRow(char& mark, MessageId id);
+
   // A fault that lies in no field.
   void refuse(MessageId id);
 
@@ -66,6 +69,7 @@ class Report {
   Winner winner_ = Winner::first;
   Video usualVideo_ = Video::plain;
   bool failed_ = false;
+  bool rowFailed_ = false;
   std::vector<Mark> marks_;
   std::optional<MessageRequest> message_;
   const Byte* cursorField_ = nullptr;

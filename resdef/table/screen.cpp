@@ -8,7 +8,9 @@ namespace {
 // The first items of every action bar.
 constexpr Action kModes[] = {Action::update, Action::add, Action::view, Action::erase};
 
-constexpr FieldStyle kActionInForce{Attribute::skipBright, Colour::yellow};
+constexpr char kInformation = 'I';
+constexpr char kWarning = 'W';
+
 constexpr FieldStyle kDisplayOnly{Attribute::fixedModified, Colour::blue};
 
 bool cameBack(const FieldView& field) { return field.length > 0 || field.attribute == Attribute::erased; }
@@ -31,6 +33,13 @@ void showSign(const FieldView& field, More more) {
 }
 
 }  // namespace
+
+FieldStyle styleOfMessage(MessageId id, bool isQuestion) {
+  const char severity = id.chars.back();
+  if (isQuestion || severity == kWarning) return {Attribute::skipBright, Colour::yellow};
+  if (severity == kInformation) return {Attribute::standard, Colour::white};
+  return {Attribute::skipBright, Colour::red};
+}
 
 bool Screen::receive(command::Task& task) {
   using enum Aid;

@@ -19,6 +19,11 @@ enum class Input {
   never,    // display-only
 };
 
+inline constexpr FieldStyle kActionInForce{Attribute::skipBright, Colour::yellow};
+
+// By its severity, unless it asks for a confirmation.
+FieldStyle styleOfMessage(MessageId id, bool isQuestion);
+
 class Screen {
  public:
   // On the list every input field takes typing; on a detail screen the action in force decides.
