@@ -44,8 +44,7 @@ FieldStyle styleOfMessage(MessageId id, bool isQuestion) {
 bool Screen::receive(command::Task& task) {
   using enum Aid;
   task.handleKeys({pf1, pf3, pf7, pf8, pf10, pf12, enter});
-  if (task.receiveMap(mapset_, map_, Bytes(data_)) == Condition::normal) return true;
-  return task.aid() == clear || task.aid() == pa1 || task.aid() == pa2 || task.aid() == pa3;
+  return task.receiveMap(mapset_, map_, Bytes(data_)) == Condition::normal || task.aid() != enter;
 }
 
 // The maps have the labels of the action bar sent back for this purpose.

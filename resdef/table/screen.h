@@ -61,7 +61,7 @@ class Screen {
 
   // --- Receiving ---
 
-  // False for MAPFAIL: no field came back, though the key is one that sends them.
+  // False for MAPFAIL: ENTER came without any field, so the map was not on the screen.
   bool receive(command::Task& task);
 
   // The terminal has turned the letters of its answer into upper case, also those that nobody typed.

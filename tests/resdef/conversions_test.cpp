@@ -75,7 +75,8 @@ TEST_F(Conversions, FieldsAreCheckedAndKeyFieldsGoIntoTheHeader) {
   field(0, "C", "0", "4");
   person.press(Aid::pf8);
   field(2, "I", "2", "4");
-  person.press(Aid::pf7).enter({{"Fields to convert", "2"}});
+  person.press(Aid::pf7);
+  person.enter({{"Fields to convert", "2"}});
   EXPECT_THAT(person, Shows("QRN6511E This field overlaps the one in row 001"));
   EXPECT_EQ(person.fieldAt({16, 4}).text, "010");
   field(0, "I", "4", "3");

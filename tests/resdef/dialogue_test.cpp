@@ -98,7 +98,8 @@ TEST_F(Tables, MarkedEntriesAreDeletedOneByOneAfterAQuestion) {
   EXPECT_EQ(person.enter(), "QRN4734I");
 
   // The question was about ZP00, and must not count for the next.
-  person.press(Aid::pf3).enter();
+  person.press(Aid::pf3);
+  person.enter();
   EXPECT_EQ(person.value("Program name"), "ZP02");
   EXPECT_EQ(person.enter(), "QRN4734I");
   EXPECT_EQ(person.enter(), "QRN4742I");

@@ -3,6 +3,7 @@
 #include "common/resdefs/terminal_definitions.h"
 #include "platform/base/text.h"
 #include "platform/filemgr/keyed_file.h"
+#include "tests/support/machine.h"
 
 namespace kova::test {
 namespace {
@@ -11,7 +12,7 @@ constexpr unsigned kMessageRow = 23;
 
 void openDefinitions(filemgr::KeyedFile& file) {
   initWorkDirectory();
-  if (file.open(resdefs::kFilePath) != filemgr::FileStatus::ok) throw std::runtime_error("cannot open RESDEFS");
+  if (file.open(workDirectory() + "/DATA/RESDEFS.BTR") != filemgr::FileStatus::ok) throw std::runtime_error("cannot open RESDEFS");
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include "platform/filemgr/keyed_file.h"
 #include "platform/ipc/memory.h"
 #include "tests/resdef/operator.h"
+#include "tests/support/machine.h"
 #include "tests/support/wait.h"
 
 namespace kova::test {
 namespace {
 
 std::string storedSettings() {
-  const auto block = os::SharedBlock::get(kGlobalAreaName);
+  const auto block = os::SharedBlock::open(kGlobalAreaName);
   return std::string(asText(bytesOf(recordIn<QrnGlobalArea>(block->bytes())->settings)));
 }
 
@@ -57,7 +58,7 @@ class ScreenList : public testing::Test {
   ScreenList() {
     filemgr::KeyedFile file;
     std::vector<Byte> buffer(kMaxScreenRecordSize);
-    EXPECT_EQ(file.open(R"(DATA\QRNMSFSC.BTR)"), filemgr::FileStatus::ok);
+    EXPECT_EQ(file.open(workDirectory() + "/DATA/QRNMSFSC.BTR"), filemgr::FileStatus::ok);
     const ConstBytes menu = file.read(asBytes("QRNDEFM QRNDEF1 "), buffer).record;
     for (const Name<8> map : {Name<8>("MAP1"), Name<8>("MAP2"), Name<8>("MAP3")}) {
       *recordIn<ScreenKey>(Bytes(buffer)) = {"AAA", map};
