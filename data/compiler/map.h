@@ -54,6 +54,7 @@ struct DrawnRow {
   std::string picture;
   std::vector<std::string> names;  // of the fields on it, when it names them
   StyleWords textStyle;
+  bool stops = false;  // the cursor stays behind its last input field when that is full
 };
 
 struct Map {

@@ -212,7 +212,16 @@ class Layout {
     } else {
       applyStyle(field, attribute::kAutoskip, joined(map_.settings.outputStyle, leaf.style), *leaf.line);
     }
+    const unsigned behind = field.start + field.length + 1;
     add(std::move(field), "'" + leaf.path + "'", row.line);
+    if (row.stops && opener.column == row.picture.rfind('[')) placeStop(behind, row.line);
+  }
+
+  // Without it the cursor would skip on to the next input field, or round to the first.
+  void placeStop(unsigned start, const Line& line) {
+    PlacedField stop{.start = start, .length = 1};
+    applyStyle(stop, attribute::kProtected, {}, line);
+    add(std::move(stop), "the stop", line);
   }
 
   // A field need not be closed, but a bracket that ends it must stand where its length says.

@@ -180,6 +180,8 @@ class MapParser {
          Line{line.file, line.number, margin == 0 ? "" : line.text.substr(margin + 1)}.words()) {
       if (word.starts_with('*')) {
         times = line.numberIn(word.substr(1), 1, kMapRows);
+      } else if (word == "@stop") {
+        row.stops = true;
       } else if (word.starts_with('@')) {
         row.textStyle.push_back(word.substr(1));
       } else {

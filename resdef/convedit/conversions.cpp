@@ -1,8 +1,6 @@
 // CONVEDIT, the transaction CXCM: maintains the tables by which data is converted between client and host.
 #include "resdef/convedit/conversions.h"
 
-#include <utility>
-
 #include "resdef/table/dialogue.h"
 
 namespace kova::convedit {
@@ -52,7 +50,8 @@ std::array<Value, 4> Conversions::valueLines() {
   constexpr std::size_t kFirst = 51;
   constexpr std::size_t kOthers = 68;
   const Bytes value = bytesOf(values_.value);
-  return {value.first(kFirst), value.subspan(kFirst, kOthers), value.subspan(kFirst + kOthers, kOthers), value.last(kOthers)};
+  return {value.first(kFirst), value.subspan(kFirst, kOthers), value.subspan(kFirst + kOthers, kOthers),
+          value.last(kOthers)};
 }
 
 // From 0; the COMMAREA counts from 1, and may hold anything.
@@ -122,8 +121,11 @@ void Conversions::loadValues(const ResDefRecord& record) {
 void Conversions::loadCodePages(const Found& header) {
   const std::uint16_t client = header ? header->as<ConversionHeader>().clientCodePage.value() : kUsualClientCodePage;
   const std::uint16_t host = header ? header->as<ConversionHeader>().hostCcsid.value() : kUsualHostCcsid;
-  if (std::exchange(area_.clientCodePage, client) != client) area_.clientCpWarned = Warned::no;
-  if (std::exchange(area_.hostCcsid, host) != host) area_.hostCcsidWarned = Warned::no;
+  area_.clientCodePage = client;
+  area_.hostCcsid = host;
+
+  // Code pages that the table already has need no second warning.
+  area_.clientCpWarned = area_.hostCcsidWarned = header ? Warned::yes : Warned::no;
   area_.codePagesChanged = Changed::no;
   showCodePages();
 }

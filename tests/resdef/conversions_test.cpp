@@ -4,7 +4,9 @@
 namespace kova::test {
 namespace {
 
-constexpr std::string_view kTable = "CFCAB\xFF" "D\xFF\xFF\xFF\xFF";
+constexpr std::string_view kTable =
+    "CFCAB\xFF"
+    "D\xFF\xFF\xFF\xFF";
 
 class Conversions : public testing::Test {
  protected:
@@ -36,7 +38,7 @@ TEST_F(Conversions, ATableFromItsDefaultEntryToItsEnd) {
   EXPECT_EQ(person.enter({{"Host CCSID", "500"}}), "QRN4819I");
   EXPECT_EQ(hexAt(stored("000"), 23, 2), "F4 01");
   EXPECT_EQ(person.enter({{"Entry  .", "2"}}), "QRN4819I");
-  person.press(Aid::pf3);
+  person.press(Aid::pf3).press(Aid::pf7);
   EXPECT_EQ(person.row(11), " _  FC    AB?D*      002    X'C1C2'");
   EXPECT_EQ(person.row(12), " _  FC    AB?D*        D");
   EXPECT_EQ(person.row(13), " _");
@@ -52,7 +54,7 @@ TEST_F(Conversions, ATableFromItsDefaultEntryToItsEnd) {
   for (const std::string_view message : {"QRN4812I", "QRN4820I", "", "QRN4812I", "QRN4820I", ""}) {
     EXPECT_EQ(person.enter(), message);
   }
-  EXPECT_THAT(storedRecords("C"), testing::IsEmpty());
+  EXPECT_EQ(storedRecords("C").size(), 0U);
 }
 
 TEST_F(Conversions, FieldsAreCheckedAndKeyFieldsGoIntoTheHeader) {

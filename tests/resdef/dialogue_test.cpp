@@ -62,8 +62,10 @@ TEST_F(Tables, PagesOverlapByOneRow) {
   EXPECT_FALSE(person.shows("F7="));
   person.open(Action::search, "ZP");
   EXPECT_EQ(person.page(), "ZP00-ZP09 F7 F8");
-  const std::pair<Aid, std::string_view> turns[] = {{Aid::pf8, "ZP09-ZP18 F7 F8"}, {Aid::pf8, "ZP18-ZP24 F7"},
-                                                    {Aid::pf8, "ZP18-ZP24 F7"},    {Aid::clear, "ZP18-ZP24 F7"},
+  const std::pair<Aid, std::string_view> turns[] = {{Aid::pf8, "ZP09-ZP18 F7 F8"},
+                                                    {Aid::pf8, "ZP18-ZP24 F7"},
+                                                    {Aid::pf8, "ZP18-ZP24 F7"},
+                                                    {Aid::clear, "ZP18-ZP24 F7"},
                                                     {Aid::pf7, "ZP09-ZP18 F7 F8"}};
   for (const auto& [key, page] : turns) {
     person.press(key);
@@ -75,6 +77,13 @@ TEST_F(Tables, PagesOverlapByOneRow) {
   const Place mark = person.moveTo({12, 2}).cursor();
   EXPECT_EQ(person.press(Aid::pf10).cursor(), (Place{1, 2}));
   EXPECT_EQ(person.press(Aid::pf10).cursor(), mark);
+}
+
+TEST_F(Tables, AFullLastFieldDoesNotLeadIntoTheActionBar) {
+  Operator person(Choice::programs);
+  EXPECT_NE(person.fill("Group . .", "FULLNAME").cursor().row, 1U);
+  person.open(Action::add, "NEW", "FULLNAME");
+  EXPECT_EQ(person.enter({{"Description", std::string(30, 'D')}}), "QRN4740I");
 }
 
 TEST_F(Tables, TheListRefusesWhatItCannotActOn) {
@@ -194,7 +203,8 @@ TEST(TableState, AHandOverMayNameAnEntry) {
   define("program HAND\ntransaction HAND program=HAND");
   Name<12> name = "PROGEDIT";
   HostedMonitor monitor({{"HAND", [&name](command::Task& task) {
-                            task.transfer("PROGEDIT", table::TblCommarea{.verb = table::kFromMenu, .entryName = {name}});
+                            task.transfer("PROGEDIT",
+                                          table::TblCommarea{.verb = table::kFromMenu, .entryName = {name}});
                           }}});
   EXPECT_THAT(Terminal().run("HAND"), Shows(": Maintain programs"));
   name = "NONE";

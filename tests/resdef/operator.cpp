@@ -12,7 +12,8 @@ constexpr unsigned kMessageRow = 23;
 
 void openDefinitions(filemgr::KeyedFile& file) {
   initWorkDirectory();
-  if (file.open(workDirectory() + "/DATA/RESDEFS.BTR") != filemgr::FileStatus::ok) throw std::runtime_error("cannot open RESDEFS");
+  if (file.open(workPath("DATA/RESDEFS.BTR")) != filemgr::FileStatus::ok)
+    throw std::runtime_error("cannot open RESDEFS");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class ScreenList : public testing::Test {
   ScreenList() {
     filemgr::KeyedFile file;
     std::vector<Byte> buffer(kMaxScreenRecordSize);
-    EXPECT_EQ(file.open(workDirectory() + "/DATA/QRNMSFSC.BTR"), filemgr::FileStatus::ok);
+    EXPECT_EQ(file.open(workPath("DATA/QRNMSFSC.BTR")), filemgr::FileStatus::ok);
     const ConstBytes menu = file.read(asBytes("QRNDEFM QRNDEF1 "), buffer).record;
     for (const Name<8> map : {Name<8>("MAP1"), Name<8>("MAP2"), Name<8>("MAP3")}) {
       *recordIn<ScreenKey>(Bytes(buffer)) = {"AAA", map};
