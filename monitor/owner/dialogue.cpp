@@ -78,7 +78,7 @@ void Dialogue::takeInput() {
     return;
   }
   Input input = *std::exchange(held_, std::nullopt);
-  enteredNothing_ = input.aid == Aid::enter && input.data.empty();
+  enteredNothing_ = input.aid == Aid::enter && trimmed(input.data).empty();
   if (awaitedReply_) {
     answer(std::move(input), *std::exchange(awaitedReply_, std::nullopt));
   } else {
@@ -102,8 +102,8 @@ void Dialogue::show(std::string_view orders) {
 void Dialogue::showWelcome() {
   const model::Screen screen = display_.screen();
   if (!screen.record().isDisplay()) return;
-  const std::string orders =
-      welcomeScreen(link_.globalArea(), screen.record().terminalName, screen.rows(), screen.columns(), display_.device().mainKeys());
+  const std::string orders = welcomeScreen(link_.globalArea(), screen.record().terminalName, screen.rows(),
+                                           screen.columns(), display_.device().mainKeys());
   show(orders);
   welcomeShown_ = !orders.empty();
 }

@@ -26,10 +26,14 @@ constexpr unsigned kNoteRow = 24;
 constexpr std::string_view kExit = "EXIT";
 
 constexpr Hint kSuppliedCodes[] = {
-    {"HELP", "Read the help pages"},        {"CECI", "Try out a command"},
-    {"CEDF", "Step through a transaction"}, {"CEBR", "Browse a temporary queue"},
-    {"CEDA", "Resource definition menu"},   {"CAEX", "Exported resource packages"},
-    {"CSCA", "List screen definitions"},    {"CESF", "Sign off"},
+    {"HELP", "HELP INDEX lists the topics"},
+    {"CECI", "Try out a command"},
+    {"CEDF", "Step through a transaction"},
+    {"CEBR", "Browse a temporary queue"},
+    {"CEDA", "Resource definition menu"},
+    {"CAEX", "Exported resource packages"},
+    {"CSCA", "List screen definitions"},
+    {"CESF", "Sign off"},
     {kExit, "End this terminal"},
 };
 
@@ -82,7 +86,7 @@ void addCodes(Builder& screen, Far<TransactionTable> table) {
 }  // namespace
 
 std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned rows, unsigned columns,
- std::span<const Hint> keys) {
+                          std::span<const Hint> keys) {
   if (rows < kRows || columns < kColumns) return {};
   Builder screen(columns);
   addText(screen.at(kTitleRow, kMargin), Colour::white, "KOVA");

@@ -60,13 +60,35 @@ void Dialogue::attach(Task& task) {
 void Dialogue::detach(Task& task) {
   if (const auto code = task.abendCode()) leaveNotice(messageRequest(kAbended, task.tranId().text(), code->text()));
   using enum Terminal::Screen;
-  terminal_.taskEnds(task, startedByInput_, notice_ ? notice : hasWritten_ ? written : untouched);
+  terminal_.taskEnds(task, startedByInput_,
+                     notice_       ? notice
+                     : hasWritten_ ? written
+                                   : untouched,
+                     moveCursorBelowFarewell());
 
   chooseLastWrite();
   uncover();
   if (held_ && !link_->ownerIsGone()) link_->write(*held_);
   link_->announce(TermEventKind::taskEnded);
   terminal_.comeFree();
+}
+
+// A person who typed the next code over a task's last words would send what is left of them along with it.
+// Returns those words; nothing when the last write is anything but plain text, or a program is to read the answer.
+std::string Dialogue::moveCursorBelowFarewell() {
+  const resdefs::TerminalDefinition& definition = described_.definition;
+  const bool personTypesCode = !link_->isPseudoTerminal() && !isPrinter(definition.type) && !task_->next &&
+                               definition.permanentTransaction.empty();
+  if (!personTypesCode || notice_ || !held_ || held_->command != TerminalCommand::eraseWrite) return {};
+
+  std::string text = held_->orders;
+  const auto rowsTaken = static_cast<unsigned>((text.size() + format_.columns - 1) / format_.columns);
+  const bool plain = std::ranges::all_of(asBytes(text), [](Byte character) { return character >= ' '; });
+  if (!plain || trimmed(text).empty() || rowsTaken >= format_.rows) return {};
+
+  held_->orders += stream::Builder(format_.columns).at(rowsTaken + 1, 1).cursor().string();
+  if (copy_) copy_->apply(*held_);
+  return text;
 }
 
 void Dialogue::chooseLastWrite() {

@@ -85,6 +85,7 @@ class Dialogue : public Facility {
   Input read(TerminalCommand command);
   [[noreturn]] void abandon();
   void showKey(const Input& input);
+  std::string moveCursorBelowFarewell();
   void chooseLastWrite();
   void uncover();
   [[nodiscard]] std::optional<unsigned> halfword(AssignItem item) const;

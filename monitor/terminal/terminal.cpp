@@ -56,6 +56,7 @@ void Terminal::dropOwner() {
   next_.reset();
   user_ = {};
   showsNotice_ = false;
+  farewell_.clear();
   entry_.link = nullptr;
   entry_.acquisition = AcquireState::released;
   entry_.acceptsStarts = definition_.acceptsStarts != resdefs::YesNo::no;
@@ -176,9 +177,11 @@ void Terminal::advance() {
 }
 
 TaskStart Terminal::startFor(Input& input) {
-  // What is typed above a notice is meant as typed on a clear screen.
+  // What is typed above a notice, or below a farewell, is meant as typed on a clear screen.
   if (const auto fields = fieldsOf(input.data); showsNotice_ && !fields.empty())
     input.data = std::string(fields.front().text);
+  if (input.aid == Aid::clear) farewell_.clear();
+  if (input.data.starts_with(farewell_)) input.data.erase(0, farewell_.size());
 
   if (!input.data.starts_with(kLogOff)) {
     if (next_) return {.tranId = next_->tranId, .commarea = std::move(next_->commarea)};
@@ -209,11 +212,14 @@ void Terminal::taskBegins(Task& task) {
   task.user = user_;
 }
 
-void Terminal::taskEnds(Task& task, bool startedByInput, Screen screen) {
+void Terminal::taskEnds(Task& task, bool startedByInput, Screen screen, std::string farewell) {
   const std::lock_guard lock(mutex_);
   task_ = nullptr;
   user_ = task.user;
-  if (screen != Screen::untouched) showsNotice_ = screen == Screen::notice;
+  if (screen != Screen::untouched) {
+    showsNotice_ = screen == Screen::notice;
+    farewell_ = std::move(farewell);
+  }
   // A started task that keeps off the screen does not disturb the pseudo-conversation on it.
   if (startedByInput || screen != Screen::untouched || task.next) next_ = std::move(task.next);
 }

@@ -65,7 +65,8 @@ class Terminal {
 
   // For the task's Dialogue.
   void taskBegins(Task& task);
-  void taskEnds(Task& task, bool startedByInput, Screen screen);
+  // `farewell` is the plain text, if any, below which the task leaves the cursor.
+  void taskEnds(Task& task, bool startedByInput, Screen screen, std::string farewell);
   void comeFree();
 
  private:
@@ -93,6 +94,7 @@ class Terminal {
   std::optional<NextTransaction> next_;
   User user_;
   bool showsNotice_ = false;
+  std::string farewell_;
   bool reservedForStarts_ = false;
 };
 

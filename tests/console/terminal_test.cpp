@@ -49,6 +49,16 @@ TEST_F(Console, ACodeStartsItsTransactionFromTheWelcomeAndFromAClearScreen) {
   tmux_.shows(kWelcome);
 }
 
+TEST_F(Console, ACodeCanBeTypedBelowTheLastWordsOfATransaction) {
+  tmux_.press({"help", "Enter"});
+  tmux_.shows("HELP INDEX lists them");
+  tmux_.press({"help index", "Enter"});
+  tmux_.shows("What KOVA can do");
+  // The help leaves a row of blanks, which counts as a clear screen.
+  tmux_.press({"F3", "Enter"});
+  tmux_.shows(kWelcome);
+}
+
 TEST_F(Console, EveryKeyWorks) {
   std::vector<std::string> keys = {"keys", "Enter"};
   std::string names;

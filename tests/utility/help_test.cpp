@@ -28,6 +28,7 @@ TEST(Help, FindsTheItemHoweverItIsTyped) {
   const std::pair<std::string_view, std::string_view> cases[] = {{"HELP   QRN4101E", "HELP was typed by itself"},
                                                                  {"help 4101", "HELP was typed by itself"},
                                                                  {"HELP 77", "BYNUMBER"},
+                                                                 {"HELP INDEX", "What KOVA can do"},
                                                                  {"HELPCESF", "Sign off"},
                                                                  {"HELP WJXDBM1XYZ", "Browse a temporary"},
                                                                  {"HELP 1A", "There is no help for QRN0001"}};
@@ -35,7 +36,7 @@ TEST(Help, FindsTheItemHoweverItIsTyped) {
     EXPECT_THAT(terminal.run(input), Shows(expected)) << input;
     EXPECT_EQ(terminal.press(Aid::pf3).text(), std::string(24, '\n'));
   }
-  EXPECT_THAT(terminal.run("HELP"), Shows("QRN4101E Name what"));
+  EXPECT_THAT(terminal.run("HELP"), Shows("QRN4101E Name a topic: HELP INDEX"));
 }
 
 TEST(Help, TakesTheItemFromAFormattedScreenToo) {
