@@ -64,7 +64,8 @@ CallCode Stub::start(EciParmBlock& block, CallerWidth width) {
   replyThread->detach();
 
   deathWatch_ = os::DeathWatch([this](os::ProcessId process) { noteEndOf(process); });
-  os::addExitRoutine(EciST_Exit);
+  // A program may still collect answers and commit while it cleans up.
+  os::addExitRoutine(EciST_Exit, os::kFinalExitOrder);
   startedFor_ = os::currentProcess();
   return XC_RC_OK;
 }
@@ -208,6 +209,7 @@ void Stub::announceEnd() {
   if (!isStarted()) return;
   {
     const Lock lock(mutex_);
+    areaGivenTo_ = os::kNoProcess;  // the monitor lets go of it on this notice
     for (Slot& slot : slots_) {
       const os::MutexLock slotLock(slot.mutex);
       if (slot.request.extendMode == ExtendMode::keep) slot.shared->monitorState = MonitorState::appEnded;

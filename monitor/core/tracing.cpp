@@ -53,7 +53,7 @@ void Tracing::follow() {
     if (mode == TraceMode::drainRequested) beginDrain();
     if (mode == TraceMode::draining) drain();
     if (mode == TraceMode::drainEnding) endDrain();
-    _QrnPutTraceState(table_.mode == TraceMode::off ? 0 : monitor_.global().traceClassMask);
+    _QrnPutTraceState(monitor_.global().traceClassMask);
     event_.wait(kLookInterval);
   }
 }

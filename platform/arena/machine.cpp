@@ -140,8 +140,10 @@ void forgetInChild() {
 
 [[gnu::constructor]] void prepareForForks() { pthread_atfork(nullptr, nullptr, forgetInChild); }
 
+constexpr int kAfterOtherDestructors = 101;
+
 // Nothing else is done at exit: the other processes reap this one as if it had been killed.
-[[gnu::destructor]] void leaveAtExit() {
+[[gnu::destructor(kAfterOtherDestructors)]] void leaveAtExit() {
   if (membership.arena.load() != nullptr) file.leave();
 }
 

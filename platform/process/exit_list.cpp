@@ -26,9 +26,9 @@ class ExitList {
     return std::erase_if(entries_, [routine](const Entry& entry) { return entry.routine == routine; }) != 0;
   }
 
-  ExitRoutine takeFirst() {
+  ExitRoutine takeFirst(std::uint8_t highestOrder) {
     const std::scoped_lock lock(mutex_);
-    if (entries_.empty()) return nullptr;
+    if (entries_.empty() || entries_.front().order > highestOrder) return nullptr;
     const ExitRoutine routine = entries_.front().routine;
     entries_.erase(entries_.begin());
     return routine;
@@ -45,9 +45,13 @@ class ExitList {
   std::vector<ExitRoutine> everAdded_;
 };
 
-void runExitList() {
-  while (const ExitRoutine routine = perProcess<ExitList>().takeFirst()) routine();
+void runUpTo(std::uint8_t order) {
+  while (const ExitRoutine routine = perProcess<ExitList>().takeFirst(order)) routine();
 }
+
+void runExitList() { runUpTo(kFinalExitOrder - 1); }
+
+[[gnu::destructor]] void runFinalRoutines() { runUpTo(kFinalExitOrder); }
 
 }  // namespace
 

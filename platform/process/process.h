@@ -57,6 +57,9 @@ class DeathWatch {
 using ExitRoutine = void (*)();
 inline constexpr std::uint8_t kDefaultExitOrder = 0x80;
 
+// A routine of this order waits until the program's own exit handlers and static destructors have run.
+inline constexpr std::uint8_t kFinalExitOrder = 0xFF;
+
 // Adding a routine that is on the list changes nothing.
 void addExitRoutine(ExitRoutine routine, std::uint8_t order = kDefaultExitOrder);
 Status removeExitRoutine(ExitRoutine routine);

@@ -273,6 +273,55 @@ TEST_F(Stub, KeepsASlotThatTimedOutBusyUntilItsProgramEnds) {
   EXPECT_TRUE(waitUntil([] { return Request(XC_CALL_SOLE_SYNC).send() == XC_RC_OK; }));
 }
 
+TEST_F(Stub, ServesAClientWhileItCleansUpAtExit) {
+  Child client = Child::fork([] {
+    std::atexit([] {
+      os::Event::open(kGateName)->post();
+      Request answer(XC_CALL_COLLECT_WAIT, "..");
+      if (answer.send() != XC_RC_OK) return;
+      if (Request(XC_CALL_SYNC).in(ExtendMode::commit, answer.uowToken).send() == XC_RC_OK) say("committed");
+    });
+    return Request(XC_CALL_ASYNC_CALLBACK, "1G").in(ExtendMode::keep).send();
+  });
+  ASSERT_EQ(client.wait(), 0);
+  EXPECT_EQ(client.output(), "committed\n");
+  EXPECT_TRUE(wasCommitted('1'));
+}
+
+TEST_F(Stub, ChecksTheLongUserIdAndPasswordInFull) {
+  defineUser("ALICE", "PASSWORD");
+  const struct {
+    Name<16> userId, password;
+    CallCode code;
+  } cases[] = {{"ALICE", "PASSWORD", XC_RC_OK},
+               {"ALICE", "PASSWORD2", XC_RC_SYSTEM_ERROR},
+               {"ALICE   2", "PASSWORD", XC_RC_SYSTEM_ERROR}};
+  for (const auto& [userId, password, code] : cases) {
+    Request request(XC_CALL_SYNC, "U........");
+    request.blockVersion = BlockVersion::extended;
+    request.longUserId = userId;
+    request.longPassword = password;
+    EXPECT_EQ(request.send(), code) << userId.view() << password.view();
+    EXPECT_EQ(request.area, code == XC_RC_OK ? "Ualice   " : "U........");
+  }
+}
+
+TEST_F(Stub, AnOpenUnitOfWorkKeepsItsPlaceInItsTransactionsClass) {
+  monitor.reset();
+  define("system SET sysName=KOVA sysId=KOVA classLimit3=1\ntransaction SOLO program=SCRIPT taskClass=3");
+  monitor.emplace();
+  Request first(XC_CALL_SYNC, "1");
+  Request second(XC_CALL_SYNC, "2");
+  first.tranId = second.tranId = "SOLO";
+  ASSERT_EQ(first.in(ExtendMode::keep).send(), XC_RC_OK);
+  second.timeoutSecs = 1;
+  EXPECT_EQ(second.send(), XC_RC_TIMED_OUT);
+
+  ASSERT_EQ(Request(XC_CALL_SYNC).in(ExtendMode::commit, first.uowToken).send(), XC_RC_OK);
+  second.timeoutSecs = 0;
+  EXPECT_EQ(second.send(), XC_RC_OK);
+}
+
 std::atomic<int> calledBackWith = 0;
 
 TEST_F(Stub, CallsBackAndCollectsByQualifier) {
