@@ -121,6 +121,7 @@ HelpItem Message::help() const {
 
 std::vector<Message> parseMessages(const Lines& lines) {
   std::vector<Message> messages;
+  std::vector<std::string> otherwise;
   bool inParagraph = false;
   for (const Line& line : lines) {
     if (line.indent() > 0) {
@@ -128,10 +129,15 @@ std::vector<Message> parseMessages(const Lines& lines) {
       std::vector<std::string>& paragraphs = messages.back().explanation;
       if (!inParagraph) paragraphs.emplace_back();
       paragraphs.back().append(inParagraph ? " " : "").append(trimmed(line.text));
+    } else if (upTo(line.text, ' ') == "otherwise") {
+      otherwise.emplace_back(restOf(line.text));
     } else if (!line.text.empty()) {
       messages.push_back(parseMessage(line));
     }
     inParagraph = line.indent() > 0;
+  }
+  for (Message& message : messages) {
+    if (message.explanation.empty()) message.explanation = otherwise;
   }
   return messages;
 }

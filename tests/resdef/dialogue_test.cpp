@@ -89,6 +89,9 @@ TEST_F(Tables, AFullLastFieldDoesNotLeadIntoTheActionBar) {
 TEST_F(Tables, TheListRefusesWhatItCannotActOn) {
   Operator person(Choice::programs);
   EXPECT_EQ(person.enter(), "QRN4735E");
+  EXPECT_THAT(person.press(Aid::pf1), Shows("press F1 again"));
+  EXPECT_THAT(person.press(Aid::pf3).press(Aid::pf1), Shows("A list of definitions"));
+  person.press(Aid::pf3);
   EXPECT_EQ(person.open(Action::view, "", "G"), "QRN4747E");
   EXPECT_EQ(person.open(Action::add, "NEW", ""), "QRN4745E");
   EXPECT_EQ(person.open(Action::add, "NEW", "*"), "QRN4744E");
