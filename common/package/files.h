@@ -15,6 +15,10 @@ std::string moduleFileName(const resdefs::ProgramDefinition& program);
 // Whether `name` can only mean a file of the directory that it is put behind.
 bool isPlainFileName(std::string_view name);
 
+// Whether no import may replace or delete the file, even inside the work area: a keyed file that is open,
+// a keyed file's journal, or the settings, whose drives say what the work area is.
+bool isOffLimits(std::string_view path);
+
 // A module's dates, size and attributes, as its definition carries them.
 os::FileStatus& statusIn(resdefs::ProgramFile& file);
 const os::FileStatus& statusIn(const resdefs::ProgramFile& file);
@@ -31,6 +35,7 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
   ~ReplacementFile();
 
+  // Status::sharingViolation for a target that is off limits.
   [[nodiscard]] Status create(std::string_view target);
   [[nodiscard]] const std::string& target() const { return target_; }
   [[nodiscard]] bool replacesAFile() const { return os::fileExists(target_); }

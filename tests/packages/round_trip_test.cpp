@@ -4,6 +4,7 @@
 #include "common/package/files.h"
 #include "common/resdefs/conversion_entries.h"
 #include "common/resdefs/terminal_definitions.h"
+#include "platform/filemgr/keyed_file.h"
 #include "platform/files/file.h"
 #include "tests/packages/fixture.h"
 
@@ -173,6 +174,10 @@ TEST_P(Importers, TakeNoHarmFromAHostileOrDamagedPackage) {
       {"a data file above", "TEST M STOCK 001", leadingTo("..\\X.BTR"), {}, 0x0108, "QRN1331E"},
       {"a data file behind a link", "TEST M STOCK 001", leadingTo("way-out/X.BTR"), {}, 0x0108, "QRN1331E"},
       {"a data file anywhere", "TEST M STOCK 001", leadingTo(outer + "/X.BTR"), {}, 0x0108, "QRN1331E"},
+      {"the settings as a module", "TEST A BIG 001", naming("kova.toml"), {}, 0x0107, "QRN1321E"},
+      {"the settings as a data file", "TEST M STOCK 001", leadingTo("kova.toml"), {}, 0x0108, "QRN1331E"},
+      {"the definitions", "TEST M STOCK 001", leadingTo(kDefinitions), {}, 0x0108, "QRN1331E"},
+      {"their journal", "TEST M STOCK 001", leadingTo(kDefinitions + "-journal"s), {}, 0x0108, "QRN1331E"},
       {"a module's length", "TEST A BIG 002", overlong, {}, 0x0201, "QRN1323W"},
       {"a data file's length", "TEST M STOCK 002", overlong, {}, 0x0201, "QRN1333E"},
       {"a piece cut short", "TEST A BIG 002", untouched, 100, 0x0201, "QRN1323W"},
@@ -206,6 +211,29 @@ TEST_P(Importers, TakeNoHarmFromAHostileOrDamagedPackage) {
       EXPECT_EQ(readFile("DATA/STOCK.BTR"), "old");
     }
   }
+}
+
+TEST_P(Importers, ReplaceADataFileOnlyOnceItIsClosed) {
+  define("file STOCK path=LINK.BTR");
+  writeFile(workPath("DATA/STOCK.BTR"), "packed");
+  fs::create_symlink("DATA/STOCK.BTR", "LINK.BTR");
+  ASSERT_EQ(exportGroups(), 0);
+  fs::copy_file(kPackage, "DATA/STOCK.BTR", fs::copy_options::overwrite_existing);
+  if (GetParam() == Mover::monitor) monitor();
+
+  filemgr::KeyedFile inUse;
+  ASSERT_EQ(inUse.open(workPath("DATA/STOCK.BTR")), filemgr::FileStatus::ok);
+  load(GetParam());
+  EXPECT_THAT(GetParam() == Mover::client ? log() : report(),
+              HasSubstr(GetParam() == Mover::client ? "QRN1431E" : "QRN1331E"));
+  EXPECT_EQ(importGroups({.mode = QRN_MODE_DELETE}), 0x0108);
+  EXPECT_EQ(keysOf("DATA/STOCK.BTR"), keysOf());
+
+  inUse.close();
+  writeFile("DATA/STOCK.BTR-journal", "of a killed writer");
+  load(GetParam());
+  EXPECT_EQ(readFile("DATA/STOCK.BTR"), "packed");
+  EXPECT_FALSE(fs::exists("DATA/STOCK.BTR-journal"));
 }
 
 TEST_P(Importers, KeepTheFilesOfNeighbouringRecordsApart) {

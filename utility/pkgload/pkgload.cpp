@@ -172,7 +172,7 @@ class Import {
     if (isOpenInMonitor(task_, Name<8>(data.resource.name))) {
       return report_.warn(messageRequest("QRN1335W", data.resource.name.view(), data.resource.group.view()));
     }
-    const std::string target = os::definedPath(path);
+    const std::string target = os::resolvedPath(os::definedPath(path));
     Status status = os::liesWithinWorkArea(target) ? data.file.create(target) : Status::accessDenied;
     if (status != Status::ok) return warnOf("QRN1331E", data, status);
 

@@ -101,7 +101,7 @@ class Initialiser {
   // A connection may have the same key.
   std::optional<TerminalDefinition> readDefinition(Name<4> terminal, Group group) {
     const ResDefKey key = makeKey(Kind::terminal, terminal.view(), group);
-    command::Browse browse(task_, kDataSetName, key);
+    command::Browse browse(task_, kDataSetName, key, kAnyCondition);
     for (ResDefRecord record{}; browse.next(record) && browse.key() == key;) {
       if (record.is<TerminalDefinition>()) return record.as<TerminalDefinition>();
     }
@@ -117,7 +117,7 @@ class Initialiser {
 
   // The last one in key order wins.
   void findKeyboard(Name<8> name, const GroupList& groups) {
-    command::Browse browse(task_, kDataSetName, makeKey(Kind::keyboard, name.view()));
+    command::Browse browse(task_, kDataSetName, makeKey(Kind::keyboard, name.view()), kAnyCondition);
     for (KeyboardDefinition record{};;) {
       trace_.point(trace_class::kInnerEntry, "16S98", kBlankTraceWord, kBlankTraceWord);
       if (!browse.next(record) || record.key.kind != Kind::keyboard || Name<8>(record.key.name) != name) return;

@@ -40,7 +40,7 @@ PartnerState askPartner(Task& task, Name<8> terminal, Name<4> partner) {
 
 std::vector<RemoteTerminalEntry> firstEntries(Task& task) {
   std::vector<RemoteTerminalEntry> entries;
-  command::Browse browse(task, kDataSetName, ResDefKey{Kind::remoteTerminal, "", ""});
+  command::Browse browse(task, kDataSetName, ResDefKey{Kind::remoteTerminal, "", ""}, kAnyCondition);
   for (RemoteTerminalEntry entry{}; entries.size() < kEntriesPerRun && browse.next(entry);) entries.push_back(entry);
   return entries;
 }

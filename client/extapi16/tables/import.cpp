@@ -43,8 +43,7 @@ std::string_view tableNameOf(Kind kind) {
 
 class Import {
  public:
-  Import(Call& call, const Transfer& transfer, std::vector<std::string> filesInUse)
-      : call_(call), transfer_(transfer), options_(transfer.options), filesInUse_(std::move(filesInUse)) {}
+  Import(Call& call, const Transfer& transfer) : call_(call), transfer_(transfer), options_(transfer.options) {}
 
   void deleteGroups() {
     others_.open(call_.definitions.path(), OpenMode::normal);
@@ -112,7 +111,7 @@ class Import {
   }
 
   void doom(const std::string& path, bool allowed, const FileSort& sort) {
-    if (!allowed || isInUse(path) || !os::fileExists(path)) {
+    if (!allowed || isOffLimits(path) || !os::fileExists(path)) {
       return skip(sort.notDeleted, path, sort, QRN_DETAIL_NOT_OPENED);
     }
     doomed_.emplace(os::resolvedPath(path), DoomedFile{path, sort});
@@ -182,7 +181,7 @@ class Import {
   }
 
   bool createModule(ReplacementFile& file, std::string_view name) {
-    const auto create = [&](const std::string& path) { return !isInUse(path) && file.create(path) == Status::ok; };
+    const auto create = [&](const std::string& path) { return file.create(path) == Status::ok; };
     if (isPlainFileName(name) && std::ranges::any_of(call_.places.placesOfModule(name), create)) return true;
     skip(kModule.notCreated, name, kModule, QRN_DETAIL_NOT_OPENED);
     return false;
@@ -191,7 +190,7 @@ class Import {
   void installDataFile(PackageReader& reader) {
     const std::string path = call_.places.dataFile(reader.record().dataPath());
     ReplacementFile file;
-    if (!call_.places.isInside(path) || isInUse(path) || file.create(path) != Status::ok) {
+    if (!call_.places.isInside(path) || file.create(path) != Status::ok) {
       return skip(kDataFile.notCreated, path, kDataFile, QRN_DETAIL_NOT_OPENED);
     }
     complete(file, kDataFile, reader.copyFile(file));
@@ -208,10 +207,6 @@ class Import {
     anyInstalled_ = true;
   }
 
-  [[nodiscard]] bool isInUse(std::string_view path) const {
-    return std::ranges::count(filesInUse_, os::resolvedPath(path)) != 0;
-  }
-
   void skip(MessageId id, std::string_view path, const FileSort& sort, QrnResultDetail detail) {
     call_.log.write(id, path);
     transfer_.tolerate({sort.resultClass, detail});
@@ -220,7 +215,6 @@ class Import {
   Call& call_;
   const Transfer& transfer_;
   const QrnTransfer& options_;
-  std::vector<std::string> filesInUse_;  // by this call, and so not to be replaced or deleted
   RecordFile others_ = call_.newFile(QRN_CLASS_DEFINITIONS);
   std::map<std::string, DoomedFile> doomed_;  // by resolved path
   bool anyInstalled_ = false;
@@ -256,10 +250,7 @@ void importGroups(const ImpRequest& request) {
   if (transfer.copies()) package.open(packagePath, OpenMode::readOnly);
   if (!backupName.empty()) backup.open(backupPath, OpenMode::normal);
 
-  std::vector<std::string> filesInUse{call.definitions.path(), call.screens.path(), call.places.messages(), packagePath,
-                                      backupPath};
-  for (std::string& path : filesInUse) path = os::resolvedPath(path);
-  Import work(call, transfer, std::move(filesInUse));
+  Import work(call, transfer);
   call.transact(QRN_CLASS_DEFINITIONS, [&] {
     if (!backupName.empty()) backUpFirst(call, transfer, backup);
     if (transfer.deletes()) work.deleteGroups();

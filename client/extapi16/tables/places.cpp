@@ -51,7 +51,7 @@ std::string Places::dataFile(const package::DataPath& path) const {
   const std::string_view text = trimmed(upTo(path.view(), '\0'));
   const std::string_view name = text.substr(0, text.find("  "));
   const std::string resolved = resolve(name);
-  return work_.empty() && !os::fileExists(resolved) ? os::definedPath(name) : resolved;
+  return os::resolvedPath(work_.empty() && !os::fileExists(resolved) ? os::definedPath(name) : resolved);
 }
 
 std::vector<std::string> Places::placesOfModule(std::string_view fileName) const {

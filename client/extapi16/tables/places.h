@@ -20,6 +20,8 @@ class Places {
   [[nodiscard]] std::string messages() const;
 
   [[nodiscard]] std::string resolve(std::string_view name) const;
+
+  // With its links resolved, so that the file that is checked is the one that is replaced.
   [[nodiscard]] std::string dataFile(const package::DataPath& path) const;
 
   // Where a module may be, or be put, in order of preference.

@@ -27,9 +27,10 @@ void writeEmptyFile(const std::string& path, const Layout& layout) {
     indexes += "CREATE INDEX by_" + column + " ON records(" + column + ");";
   }
   Database database(path);
-  database.execute("PRAGMA journal_mode = OFF; BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
-                   "; CREATE TABLE layout(bytes BLOB); CREATE TABLE records(number INTEGER PRIMARY KEY AUTOINCREMENT, " +
-                   columns + "data BLOB);" + indexes);
+  database.execute(
+      "PRAGMA journal_mode = OFF; BEGIN; PRAGMA application_id = " + std::to_string(kApplicationId) +
+      "; CREATE TABLE layout(bytes BLOB); CREATE TABLE records(number INTEGER PRIMARY KEY AUTOINCREMENT, " + columns +
+      "data BLOB);" + indexes);
   Statement insert = database.prepare("INSERT INTO layout VALUES(?)");
   Statement::Run(insert).bind(bytesOf(layout)).step();
   database.execute("COMMIT");
@@ -69,7 +70,7 @@ void Store::create(const std::string& path, const Layout& layout, CreateMode mod
   try {
     writeEmptyFile(draft, layout);
     // A journal that a killed writer left belongs to the file that was here before.
-    ::unlink((path + "-journal").c_str());
+    ::unlink((path + std::string(os::kJournalSuffix)).c_str());
     const unsigned flags = mode == CreateMode::replace ? 0 : RENAME_NOREPLACE;
     requireSuccess(::renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, path.c_str(), flags) == 0);
   } catch (...) {

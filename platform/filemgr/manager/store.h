@@ -10,6 +10,7 @@
 
 #include "platform/filemgr/manager/database.h"
 #include "platform/filemgr/manager/keys.h"
+#include "platform/files/use_mark.h"
 
 namespace kova::filemgr {
 
@@ -67,6 +68,7 @@ class Store {
 
   const std::string path_;
   const FileId id_;
+  const os::UseMark mark_{path_};
   std::mutex mutex_;
   Database database_;
   const Layout layout_;
