@@ -110,7 +110,7 @@ std::shared_ptr<Dialogue> dialogueFor(Dialogue& watched, Watching& watching) {
 
 }  // namespace
 
-bool runDisplay(Task& watched, Watching& watching) {
+bool runDisplay(Task& watched, Watching& watching, const std::stop_token& interruption) {
   const std::shared_ptr<Dialogue> dialogue = dialogueFor(*watched.facility<Dialogue>(), watching);
   const auto body = [&](Task& task) {
     // A last write is the task's own screen. Left on another terminal, a key would start what is typed on it.
@@ -118,7 +118,7 @@ bool runDisplay(Task& watched, Watching& watching) {
   };
   Task display(watched.monitor(), watched.number(),
                {.tranId = watch::kSwitchTransaction, .facility = dialogue, .body = body, .user = watched.user});
-  const std::stop_callback cancelToo(watched.cancellation(), [&display] { display.cancel(); });
+  const std::stop_callback cancelToo(interruption, [&display] { display.cancel(); });
   display.run();
   return !display.abendCode();
 }

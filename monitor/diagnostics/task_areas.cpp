@@ -12,6 +12,12 @@ using namespace watch;
 
 constexpr Descriptor kBothWorkAreas = "T C";
 constexpr Option kShared{10, 'S'};
+constexpr Option kResourceLength{6, 'L'};
+
+bool namesResourceByAddress(const Request& request) {
+  return (request.command() == Command::enqueue || request.command() == Command::dequeue) &&
+         !request.has(kResourceLength);
+}
 
 }  // namespace
 
@@ -81,17 +87,19 @@ void TaskAreas::describeCommand() {
 }
 
 // A slot leads to the program's own storage, so that a change needs no copying back. A constant cannot be
-// written to, and the command is given a copy of it.
+// written to, and the command is given a copy of it. Where only the address counts, no storage is offered.
 void TaskAreas::describeArgument(std::size_t index) {
   WJXEIBLK& block = task_.block();
-  if (!Request(block).uses(static_cast<Slot>(index))) return;
+  const Request request(block);
+  if (!request.uses(static_cast<Slot>(index))) return;
   Far<>& operand = block.slot(index);
   const Bytes bytes = operand.reach();
-  if (!os::isAccessible(bytes.data(), bytes.size())) {
+  const bool onlyAddress = namesResourceByAddress(request);
+  if (!onlyAddress && !os::isAccessible(bytes.data(), bytes.size())) {
     operand = copiesByLevel_[task_.levels().depth()][index].assign(bytes);
   }
   const auto length = static_cast<std::uint16_t>(std::min(bytes.size(), kMaxSegmentSize - 1));
-  area_.arguments[index] = {operand, length, length};
+  area_.arguments[index] = {operand, onlyAddress ? 0U : length, length};
   area_.operands[index] = operand;
 }
 

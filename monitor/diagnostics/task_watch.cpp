@@ -13,6 +13,7 @@ using namespace watch;
 
 constexpr Option kByProtocol{12, 'X'};
 constexpr Option kDefaultHandler{6, 'X'};
+constexpr Option kCancelExits{0, 'C'};
 
 class TaskWatch : public Watcher {
  public:
@@ -33,17 +34,17 @@ class TaskWatch : public Watcher {
     if (!isShown) return conclude(request, runHandler(task_, request));
 
     // The link call stands for a LINK that is about to run, and the closing LINK for one that has.
+    area_.skipCommand = Switch::off;
     if (!closesLink) stopAt(Event::beforeCommand);
-    const bool skipped = !closesLink && isOn() && area_.skipCommand == Switch::on;
+    const bool skipped = area_.skipCommand == Switch::on;
     const Request altered(block_);
     const Response response = conclude(altered, skipped ? skip(altered) : execute(altered));
     linkCallFailed_ = command == Command::linkCall && (skipped || !response.normal());
     if (task_.abendCode() || tookAbendExit_ || (command == Command::linkCall && !linkCallFailed_)) return response;
 
     const bool endsProgram = command == Command::returnControl || command == Command::xctl;
-    area_.skipCommand = switchedOn(skipped);
     stopAt(endsProgram && response.normal() && !skipped ? Event::programEnd : Event::afterCommand);
-    return raiseChosen(altered, response);
+    return raiseChosen(altered);
   }
 
   void taskEnds() override {
@@ -61,7 +62,11 @@ class TaskWatch : public Watcher {
   }
 
  private:
-  [[nodiscard]] bool isOn() const { return watching_->isWanted() && !task_.isCancelled(); }
+  // ABEND CANCEL cancels the task too, but that is its own doing, and the operator is to see it.
+  [[nodiscard]] std::stop_token interruption() const {
+    return cancelledItself_ ? std::stop_token() : task_.cancellation();
+  }
+  [[nodiscard]] bool isOn() const { return watching_->isWanted() && !interruption().stop_requested(); }
 
   Response startProgram(const Request& request) {
     const Response response = conclude(request, runHandler(task_, request));
@@ -71,7 +76,9 @@ class TaskWatch : public Watcher {
   }
 
   Response execute(const Request& request) {
+    const bool wasCancelled = task_.isCancelled();
     const Response response = runHandler(task_, request);
+    if (!wasCancelled && request.command() == Command::abend && request.has(kCancelExits)) cancelledItself_ = true;
     if (response.normal() && isOn()) areas_.commandSucceeded(request);
     return response;
   }
@@ -91,10 +98,10 @@ class TaskWatch : public Watcher {
     return response;
   }
 
-  // The program goes on as if the monitor had raised what the operator chose.
-  Response raiseChosen(const Request& request, const Response& response) {
+  // The program goes on as if the monitor had raised what the operator chose. That holds even when the watching
+  // has ended meanwhile, since the block then has a class where the program expects one of its labels.
+  Response raiseChosen(const Request& request) {
     if (task_.abendCode()) return conclude(request, Condition::error);
-    if (!isOn()) return response;
     if (const auto chosen = conditionAt({block_.label, area_.conditionPosition})) {
       block_.label = labelFor(task_, request, *chosen);
     }
@@ -105,8 +112,8 @@ class TaskWatch : public Watcher {
     area_.conditionPosition = 0;
     if (!isOn()) return;
     describe(event);
-    const bool survived = runDisplay(task_, *watching_);
-    if (area_.endSession == Switch::on || (!survived && !task_.isCancelled())) watching_->end();
+    const bool survived = runDisplay(task_, *watching_, interruption());
+    if (area_.endSession == Switch::on || (!survived && !interruption().stop_requested())) watching_->end();
 
     if (area_.conditionPosition == 0 || area_.abendCode.isAll(0) || task_.levels().depth() == 0) return;
     task_.recoverFromAbend();
@@ -135,6 +142,7 @@ class TaskWatch : public Watcher {
   TaskAreas areas_;
   bool abendShown_ = false;
   bool tookAbendExit_ = false;
+  bool cancelledItself_ = false;
   bool linkCallFailed_ = false;  // the closing LINK would otherwise run the program after all
 };
 

@@ -91,6 +91,64 @@ TEST(Stepping, HandsAChangedResponseToTheProgramsOwnHandler) {
   EXPECT_THAT(terminal.press(Aid::enter), Shows("ABNORMAL TASK TERMINATION"));
 }
 
+TEST(Stepping, HandsBackAResponseThatIsChangedAsTheWatchingEnds) {
+  HostedMonitor monitor = monitorWith({{"NOTE", writeAndShow}});
+  Terminal terminal;
+  stepTo(startWatched(terminal, "NOTE"), "READQ TS").press(Aid::enter);
+  EXPECT_EQ(terminal.fill("RESPONSE:", "QIDERR").press(Aid::pf3).row(1), "Read: no queue");
+}
+
+TEST(Stepping, ShowsAnAbendThatCancelsTheExits) {
+  const auto abendAndCancel = [](Task& task) {
+    task.block().secondId() = "GONE";
+    task.issue(Command::abend, "C     A         ");
+  };
+  HostedMonitor monitor = monitorWith({{"SUB", abendAndCancel}, {"MAIN", [](Task& task) { task.link("SUB"); }}});
+  Terminal terminal;
+  EXPECT_THAT(stepTo(startWatched(terminal, "MAIN"), "KOVA ABEND").press(Aid::enter), Shows("ABEND : GONE"));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("ABNORMAL TASK TERMINATION"));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("failed with abend code GONE"));
+}
+
+TEST(Stepping, KeepsOthersFromAResourceThatIsTheAddressOfAConstant) {
+  const auto enqueue = [](Task& task) {
+    static constexpr Name<4> kLock = "LOCK";
+    return task.issue(Command::enqueue, "R       N       ", {bytesOf(kLock)}, command::kAnyCondition);
+  };
+  HostedMonitor monitor = monitorWith({{"LOCK", enqueue}});
+  Terminal terminal;
+  EXPECT_THAT(stepTo(startWatched(terminal, "LOCK"), "KOVA ENQ").press(Aid::enter), Shows("RESOURCE (X'"));
+  monitor.run([&](Task& task) { EXPECT_EQ(enqueue(task), Condition::enqBusy); });
+}
+
+TEST(Stepping, StopsAtAStatementAndShowsTheStorageThatCommandsHandOut) {
+  std::string seen;
+  const auto obtain = [&](Task& task) {
+    Far<> obtained = nullptr;
+    task.block().length = 4;
+    task.issue(Command::getMain, "S     L         ", {bytesOf(obtained)});
+    task.writeItem(kQueue, "first note");
+
+    Far<> item = nullptr;
+    Be16 length = 0;
+    task.block().statementNumber = std::bit_cast<Name<4>>(Le32(4711));
+    task.issue(Command::readQueue, "SL    T         ", {bytesOf(item), bytesOf(length)});
+    seen = std::string(asText(obtained.reach())) + asText(item.reach()).front();
+  };
+  HostedMonitor monitor = monitorWith({{"GET", obtain}});
+  Terminal terminal;
+  startWatched(terminal, "GET").press(Aid::pf9).fill("this statement", "4711").press(Aid::enter);
+  EXPECT_THAT(terminal.press(Aid::pf4), AllOf(Shows("READQ TS"), Shows(" 4711"), Shows(" SET ()")));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows(" SET ('first note')"));
+
+  EXPECT_THAT(terminal.press(Aid::pf5), Shows("GETMAINED AREA"));
+  terminal.moveTo(terminal.find("....")).type("Ours").press(Aid::enter);
+  while (!terminal.shows("SET BUFFER")) terminal.press(Aid::pf11);
+  terminal.moveTo(terminal.find("first note")).type("F").press(Aid::enter);
+  stepToEnd(terminal);
+  EXPECT_EQ(seen, "OursF");
+}
+
 TEST(Stepping, AbendsTheTaskOnRequestAndShowsThatOnce) {
   HostedMonitor monitor = monitorWith({{"NOTE", writeAndShow}});
   Terminal terminal;
