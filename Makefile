@@ -3,11 +3,12 @@
 PREFIX ?= /usr/local
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
+FUZZ_SECONDS ?= 600
 
-.PHONY: all everything run test test-asan test-tsan soak bench format install clean packages configure
+.PHONY: all everything run test test-asan test-tsan soak fuzz bench format install clean packages configure
 
 # KOVA itself, without the tests and benchmarks.
-PRODUCT := $(addsuffix /all,platform common data client resdef terminal cmdtools intersys utility monitor examples)
+PRODUCT := $(addsuffix /all,include platform common data client resdef terminal cmdtools intersys utility monitor examples)
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(PRODUCT)
@@ -35,6 +36,15 @@ test-tsan:
 
 soak: everything
 	KOVA_SOAK_KILLS=1000 $(BUILD)/test-bin/soak_test
+
+FUZZ_OPTIONS := -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DKOVA_BUILD_TESTS=OFF \
+                -DKOVA_SANITIZE=address,undefined,fuzzer-no-link
+
+fuzz:
+	@scripts/install-packages scripts/fuzz-packages.txt
+	$(MAKE) configure BUILD=build-fuzz CMAKE_OPTIONS="$(FUZZ_OPTIONS)"
+	cmake --build build-fuzz -j $(JOBS) --target fuzz/all
+	scripts/fuzz build-fuzz $(FUZZ_SECONDS)
 
 bench: everything
 	@status=0; for program in $(BUILD)/bench-bin/*; do $$program || status=1; done; exit $$status

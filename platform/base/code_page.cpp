@@ -66,7 +66,7 @@ std::optional<std::array<Byte, 2>> CodePage::pairOf(char32_t glyph) const {
 }
 
 std::optional<Byte> CodePage::codeOf(char32_t glyph) const {
-  const auto* found = std::find(glyphs_.begin() + ' ', glyphs_.end(), glyph);
+  const auto* found = std::find(&glyphs_[' '], glyphs_.end(), glyph);
   return found == glyphs_.end() ? std::nullopt : std::optional(static_cast<Byte>(found - glyphs_.begin()));
 }
 
