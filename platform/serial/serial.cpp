@@ -74,6 +74,14 @@ Status set(int line, ConstBytes parameters) {
   return ::ioctl(line, TCSETS2, &settings) == 0 ? Status::ok : Status::generalFailure;
 }
 
+// An XOFF that came earlier is forgotten: its sender may have been switched off since, or meant it as a letter.
+Status setControlBlock(int line, ConstBytes parameters) {
+  const Status status = set<DeviceControlBlock>(line, parameters);
+  // Only a flow that was suspended from this side can be resumed from it.
+  if (status == Status::ok && ::ioctl(line, TCXONC, TCOOFF) == 0) ::ioctl(line, TCXONC, TCOON);
+  return status;
+}
+
 Status getModemInput(int line, Bytes signals) {
   if (signals.empty()) return Status::invalidParameter;
   int lines = 0;
@@ -91,7 +99,7 @@ Status control(int line, SerialFunction function, ConstBytes parameters, Bytes d
   switch (function) {
     case SerialFunction::setSpeed: return set<Le32>(line, parameters);
     case SerialFunction::setLineControl: return set<LineControl>(line, parameters);
-    case SerialFunction::setControlBlock: return set<DeviceControlBlock>(line, parameters);
+    case SerialFunction::setControlBlock: return setControlBlock(line, parameters);
     case SerialFunction::getModemInput: return getModemInput(line, data);
     default: return Status::invalidFunction;
   }
@@ -99,9 +107,9 @@ Status control(int line, SerialFunction function, ConstBytes parameters, Bytes d
 
 }  // namespace
 
-std::uint32_t __Dos32DevIOCtl(std::uint32_t port, std::uint32_t category, std::uint32_t function, const void* parameters,
-                              std::uint32_t parameterSize, std::uint32_t* parameterLength, void* data,
-                              std::uint32_t dataSize, std::uint32_t* dataLength) {
+std::uint32_t __Dos32DevIOCtl(std::uint32_t port, std::uint32_t category, std::uint32_t function,
+                              const void* parameters, std::uint32_t parameterSize, std::uint32_t* parameterLength,
+                              void* data, std::uint32_t dataSize, std::uint32_t* dataLength) {
   if (category != kSerialCategory) return codeOf(Status::invalidFunction);
   const Status status = control(descriptorOf(port), SerialFunction{function},
                                 {static_cast<const Byte*>(parameters), parameters != nullptr ? parameterSize : 0},

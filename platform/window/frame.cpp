@@ -78,13 +78,14 @@ Frame::Frame(const WindowResources& resources, WindowProcedure& procedure)
 }
 
 CellSize Frame::prepare(Extent space, unsigned codePage, Extent visible) {
+  const bool isNew = canvas_.space() != space;
   canvas_.prepare(space, codePage);
   const CellSize cell = canvas_.cell();
   const auto widthOf = [&](unsigned columns) { return int(std::min(columns, space.columns)) * cell.width; };
   const auto heightOf = [&](unsigned rows) { return int(std::min(rows, space.rows)) * cell.height; };
   size_range(widthOf(kSmallest.columns), heightOf(kSmallest.rows), widthOf(space.columns), heightOf(space.rows),
              cell.width, cell.height);
-  size(widthOf(visible.columns + kScrollBars.columns), heightOf(visible.rows + kScrollBars.rows));
+  if (isNew) size(widthOf(visible.columns + kScrollBars.columns), heightOf(visible.rows + kScrollBars.rows));
   return cell;
 }
 

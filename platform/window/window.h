@@ -105,7 +105,8 @@ class Window {
   // Has `work` done on the window's thread. Any thread.
   virtual void post(std::function<void()> work) = 0;
 
-  // Gives the presentation space its size and code page, and the window room for `visible` of it.
+  // Gives the presentation space its size and code page, and the window room for `visible` of it. While the
+  // space stays the same, the window keeps the size that the operator gave it.
   virtual CellSize prepare(Extent space, unsigned codePage, Extent visible) = 0;
   virtual void show() = 0;
   virtual void hide() = 0;

@@ -11,6 +11,8 @@ struct Dialect {
   bool extendedFields = true;
   // The colour of a field that Start Field Extended gives none.
   stream::Colour extendedFieldColour = stream::Colour::standard;
+  // Set Attribute counts as an extended order, as the two that describe a field do.
+  bool setAttributeIsExtended = true;
   // Erase Unprotected to Address marks the fields that it touches as modified.
   bool eraseToAddressModifies = true;
 
@@ -32,6 +34,8 @@ struct Dialect {
   bool unformattedPrintAtScreenWidth = false;
   // A form feed counts in a formatted print too.
   bool formFeedInEveryFormat = true;
+  // End of Medium at the start of a line prints that line, empty as it is.
+  bool printsEmptyLastLine = false;
   // A display leaves the print device open after an unformatted print.
   bool unformattedPrintStaysOpen = true;
   // A print device that could not be opened is tried again by the next print.

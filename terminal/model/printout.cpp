@@ -99,7 +99,8 @@ Printout printoutOf(const Screen& screen, PrintFormat format) {
     more = !line.last;
     printout.endsJob = !screen.record().isDisplay() && line.text.starts_with(kEndOfJob);
     if (printout.endsJob) break;
-    const bool skipped = format.unformatted ? line.last && line.text.empty() && line.isVoid() : line.isVoid();
+    const bool emptyEnd = line.last && line.text.empty() && !screen.dialect().printsEmptyLastLine;
+    const bool skipped = line.isVoid() && (!format.unformatted || emptyEnd);
     if (!skipped) append(printout.bytes, std::move(line));
   }
   return printout;

@@ -107,7 +107,7 @@ class Writer {
     if (type == pair::kReset) colour_ = highlight_ = 0;
     if (type == pair::kColour) colour_ = value;
     if (type == pair::kHighlight) highlight_ = value;
-    screen_.record().orders = ScrnDesc::Orders::extended;
+    if (screen_.dialect().setAttributeIsExtended) screen_.record().orders = ScrnDesc::Orders::extended;
     return true;
   }
 

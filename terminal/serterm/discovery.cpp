@@ -155,7 +155,8 @@ bool Discovery::tryColour() {
   return !setUp || (setUp->front() & kColourMode) == kColourMode;
 }
 
-// Among scan codes the usual XON and XOFF are keys, so two codes that no key has stand in for them.
+// Among scan codes the usual XON and XOFF are keys, so two codes that no key has stand in for them. Those two
+// are the letters e and g, so every display that sends characters keeps the usual ones.
 void Discovery::adopt(TerminalKind kind) {
   profile_.kind = kind;
   const bool scanCodes = kind == TerminalKind::scanCodes;

@@ -13,6 +13,7 @@ namespace {
 constexpr model::Dialect kDialect{
     .extendedFields = false,
     .extendedFieldColour = stream::Colour::green,
+    .setAttributeIsExtended = false,
     .eraseToAddressModifies = false,
     .foldsCase = false,
     .searchesKeysByHalving = true,
@@ -22,6 +23,7 @@ constexpr model::Dialect kDialect{
     .typingResetsColour = true,
     .unformattedPrintAtScreenWidth = true,
     .formFeedInEveryFormat = false,
+    .printsEmptyLastLine = true,
     .unformattedPrintStaysOpen = false,
     .retriesPrinter = true,
 };

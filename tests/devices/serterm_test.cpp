@@ -1,9 +1,12 @@
 // The serial terminal by itself, against a scripted display.
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>
 
+#include "platform/gate/os32gate.h"
 #include "platform/process/thread.h"
 #include "terminal/stream/builder.h"
 #include "tests/devices/rig.h"
@@ -119,6 +122,22 @@ TEST_F(Serterm, ALostDisplayIsReportedOnceAndGetsItsScreenBack) {
   EXPECT_THAT(display_->take(), AllOf(HasSubstr(kClear + "KEPT"), HasSubstr("LATER")));
 }
 
+TEST_F(Serterm, AnXoffFromBeforeTheSetUpDoesNotHoldIt) {
+  plugIn({});
+  display_->press("\023");
+  EXPECT_THAT(sentFor(eraseWrite, Builder().text("HELLO")), HasSubstr("HELLO"));
+}
+
+TEST_F(Serterm, AFailingReadHasAResultOfItsOwn) {
+  start();
+  const int writeOnly = open(workPath("port").c_str(), O_WRONLY | O_NOCTTY);
+  dup2(writeOnly, gate::openFile(rig_->record().portHandle)->descriptor());
+  close(writeOnly);
+  replyTo("x");
+  EXPECT_EQ(rig_->io().command, portReadFailed);
+  EXPECT_THAT(rig_->log(), ElementsAre(StartsWith("QRN3602E")));
+}
+
 TEST_F(Serterm, SendsOnlyWhatTheDisplayLacks) {
   start(kScanCodeDisplay, 132);
   const std::string ten = "0123456789";
@@ -128,7 +147,8 @@ TEST_F(Serterm, SendsOnlyWhatTheDisplayLacks) {
       {Builder(132).at(2, 1).text("ABCDE"), "DE" + kCursorHome},
       {Builder(132).at(3, 1).text(ten + blanks(20)), "\033X\" " + ten + "\033 z@T @" + kCursorHome},
       {Builder(132).at(4, 1).text(ten + blanks(11)), "\033X# " + ten + blanks(11) + kCursorHome},
-      {Builder(132).at(5, 1).colour(Colour::red).highlight(Highlight::reverse).text("R"), "\033X$ \0334IR" + kCursorHome},
+      {Builder(132).at(5, 1).colour(Colour::red).highlight(Highlight::reverse).text("R"),
+       "\033X$ \0334IR" + kCursorHome},
       {Builder(132).at(5, 2).raw(asBytes("\x1F\x42?\x1F\x41?G\033\007")), "\0334@G  " + kCursorHome},
       {Builder(132).at(24, 100).cursor(), "\033y 7#C"},
   };
@@ -141,8 +161,10 @@ TEST_F(Serterm, SendsOnlyWhatTheDisplayLacks) {
 
 TEST_F(Serterm, AColourDisplayGetsColoursAndItsSetUpAfterEachClear) {
   start({.hasColour = true});
-  EXPECT_EQ(sentFor(write, Builder().colour(Colour::red).highlight(Highlight::reverse).text("R" + std::string(40, ' '))),
-            "\0334! DR\033   !) " + kCursorHome);
+  EXPECT_EQ(
+      sentFor(write, Builder().colour(Colour::red).highlight(Highlight::reverse).text("R" + std::string(40, ' '))),
+      "\0334! DR\033   !) " + kCursorHome);
+  EXPECT_EQ(rig_->record().orders, ScrnDesc::Orders::basic);
   EXPECT_EQ(sentFor(eraseWrite, Builder()), "\033\":\033L\0334 \"@\033!9LJ" + kCursorHome);
 }
 
@@ -163,6 +185,7 @@ TEST_F(Serterm, DecodesCharactersAndEscapeSequences) {
                            {"x\033L\r", Aid::clear},
                            {"x\033", Aid::clear},
                            {"abc\033D\033D\033Q\033Pxy\0338\r", Aid::enter, "axyc"},
+                           {"egg\023\021\n", Aid::enter, "egg"},
                            {"ab\bc\033H\033C\033I\n", Aid::enter, "a"}}) {
     SCOPED_TRACE(PrintToString(c.bytes));
     rig_->run(eraseWrite);
@@ -177,6 +200,7 @@ TEST_F(Serterm, DecodesScanCodes) {
   for (const KeyCase& c : {KeyCase{"\x1E\x9E\x2A\x30\xB0\x02\x82\xAA\x05\x85" + rightCtrl, Aid::enter, "aB!4"},
                            {"\x3A\xBA\x1E\x9E\x02\x3A\xBA\x54\x3B\xBB", Aid::pf1, "A1"},
                            {"\x1E\x30\xE0\x4B\xE0\xCB\xE0\x53\xE0\x35\x58\xD8", Aid::pf12, "a/"},
+                           {"\x11\x13\x67\x65\x3B", Aid::pf1, "wr"},
                            {"\x38\x3C\xBC\xB8", Aid::pf14},
                            {"\x1D\x3B\xBB\x9D", Aid::pa1},
                            {"\xE1\x1D\x45\xE1\x9D\xC5", Aid::clear},
@@ -221,8 +245,8 @@ TEST_F(Serterm, AFailedPrintClosesTheDeviceAndTheNextOneTriesAgain) {
 
   mapDevices();
   EXPECT_THAT(sentFor(eraseWrite, Builder().text("HELLO"), 'Q'), HasSubstr(statusLine("X PRINT")));
-  rig_->run(eraseWrite, "A\nB\x19", 'H');
-  EXPECT_EQ(readFile(workPath("printed.txt")), "\r\nHELLO" + std::string(35, ' ') + "\r\n\r\nA\r\nB\r\n");
+  rig_->run(eraseWrite, "A\nB\n\x19", 'H');
+  EXPECT_EQ(readFile(workPath("printed.txt")), "\r\nHELLO" + std::string(35, ' ') + "\r\n\r\nA\r\nB\r\n\r\n");
   EXPECT_EQ(rig_->record().printHandle, ScrnDesc::kPrinterClosed);
 }
 

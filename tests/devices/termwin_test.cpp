@@ -67,11 +67,15 @@ TEST_F(Termwin, OpensSmallWithScrollBarsAndGrowsToTheWholeScreen) {
   desktop_.press({"ctrl+r"});
   EXPECT_TRUE(hasCells(20, 62));
 
+  desktop_.press({"ctrl+f"});
+  ASSERT_TRUE(hasCells(25, 80));
   rig_.ask('H');
   EXPECT_EQ(rig_.request.windowShown, 0);
   EXPECT_FALSE(desktop_.isShown());
   rig_.ask('S');
   EXPECT_TRUE(desktop_.isShown());
+  desktop_.findWindow();
+  EXPECT_TRUE(hasCells(25, 80));
   EXPECT_THAT(rig_.run(readBuffer), StartsWith("TOP"));
 }
 
