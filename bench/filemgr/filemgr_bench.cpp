@@ -1,13 +1,10 @@
 // How the record file manager's costs grow with the size of a file and of a transaction.
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <random>
 #include <stdexcept>
-#include <vector>
 
+#include "bench/support/bench.h"
 #include "platform/base/text.h"
 #include "platform/filemgr/keyed_file.h"
 #include "tests/support/machine.h"
@@ -19,12 +16,6 @@ constexpr std::size_t kKeyLength = 8;
 
 void expect(FileStatus status) {
   if (status != FileStatus::ok) throw std::runtime_error(std::string(describe(status)));
-}
-
-double microsecondsOf(const auto& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Fills a new file in one transaction.
@@ -47,19 +38,14 @@ double keyedRead(std::size_t count) {
   KeyedFile file;
   fill(file, "READ" + std::to_string(count), count, record.size());
   std::mt19937 random(1);
-  std::vector<double> times(20'000);
-  for (double& time : times) {
-    const std::string key = decimalDigits(random() % count, kKeyLength);
-    time = microsecondsOf([&] { expect(file.read(asBytes(key), record).status); });
-  }
-  std::ranges::sort(times);
-  return times[times.size() / 2];
+  return bench::medianMicroseconds(
+      20'000, [&] { expect(file.read(asBytes(decimalDigits(random() % count, kKeyLength)), record).status); });
 }
 
 double load(std::size_t count) {
   constexpr std::size_t kDefinitionLength = 592;
   KeyedFile file;
-  return microsecondsOf([&] { fill(file, "LOAD" + std::to_string(count), count, kDefinitionLength); });
+  return bench::microsecondsOf([&] { fill(file, "LOAD" + std::to_string(count), count, kDefinitionLength); });
 }
 
 // The peak only rises, so the smaller import must come first, and both before all else.
@@ -70,23 +56,17 @@ double peakAfterImport(std::size_t megabytes) {
   return static_cast<double>(peakKilobytes());
 }
 
-bool compare(const char* what, const char* unit, double (*measure)(std::size_t), std::size_t small, std::size_t large,
-             double limit) {
-  const double base = measure(small);
-  const double grown = measure(large);
-  std::printf("%s, %zu against %zu: %.1f / %.1f %s = %.2fx (at most %.2fx)\n", what, large, small, grown, base, unit,
-              grown / base, limit);
-  return grown / base <= limit;
+int measure() {
+  const test::ScratchMachine machine;
+  bench::Report report("Keyed files");
+  const double smallPeak = peakAfterImport(1);
+  report.ratioAtMost("peak memory of a 15 MB transaction, against 1 MB", peakAfterImport(15), smallPeak, 1.2, "KiB");
+  report.ratioAtMost("keyed read among 100,000 records, against 100", keyedRead(100'000), keyedRead(100), 2);
+  report.ratioAtMost("loading 20,000 records, against 2,000", load(20'000), load(2'000), 12);
+  return report.exitCode();
 }
 
 }  // namespace
 }  // namespace kova::filemgr
 
-int main() {
-  using namespace kova::filemgr;
-  const kova::test::ScratchMachine machine;
-  bool met = compare("peak memory by megabytes in one transaction", "KiB", peakAfterImport, 1, 15, 1.2);
-  met &= compare("keyed read by records in the file", "us", keyedRead, 100, 100'000, 2);
-  met &= compare("load by records in one transaction", "us", load, 2'000, 20'000, 12);
-  return met ? 0 : 1;
-}
+int main() { return kova::filemgr::measure(); }

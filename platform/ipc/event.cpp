@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "platform/arena/names.h"
+#include "platform/arena/ordering.h"
 #include "platform/arena/wait.h"
 #include "platform/ipc/semaphore.h"
 
@@ -32,6 +33,7 @@ struct Awaited {
 Status EventHandle::post() const {
   Object* event = arena::placeOf(raw(), Kind::event);
   if (event == nullptr) return Status::invalidHandle;
+  arena::noteSignal();
   State state = event->state.load();
   State posted;
   do {
@@ -93,7 +95,10 @@ Result<std::size_t> waitAny(std::span<const EventHandle> events, Milliseconds li
     if (event == nullptr) return Status::invalidHandle;
     awaited[i] = {event, event->state.load()};
     if (awaited[i].first.tag != arena::tagOf(events[i].raw())) return Status::invalidHandle;
-    if (awaited[i].first.count != 0) return i;
+    if (awaited[i].first.count != 0) {
+      arena::noteWakeUp();
+      return i;
+    }
     bells[i] = &event->bell;
   }
 
@@ -103,6 +108,7 @@ Result<std::size_t> waitAny(std::span<const EventHandle> events, Milliseconds li
     for (std::size_t i = 0; i < events.size() && !outcome; ++i) outcome = awaited[position = i].outcome();
     return outcome;
   });
+  arena::noteWakeUp();
   return status == Status::ok ? Result<std::size_t>(position) : status;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ipc/queue.h"
 
 #include "platform/arena/names.h"
+#include "platform/arena/ordering.h"
 #include "platform/arena/queue_store.h"
 #include "platform/arena/wait.h"
 
@@ -43,6 +44,7 @@ Result<Object*> ownQueue(QueueHandle handle) {
 Result<QueueElement> takeFirst(Object& queue, QueueHandle handle, EventHandle notice) {
   const LockedObject locked(queue);
   if (locked.tag() != arena::tagOf(handle.raw())) return Status::queueInvalidHandle;
+  arena::noteWakeUp();
   QueueStore& store = QueueStore::of(queue);
   if (const auto element = store.takeFirst(queue)) return *element;
   if (notice) store.notifyOnce(notice);
@@ -55,6 +57,7 @@ Status QueueHandle::write(const QueueElement& element) const {
   Object* queue = arena::placeOf(raw(), Kind::queue);
   if (queue == nullptr) return Status::queueInvalidHandle;
   if (element.priority > kMaxQueuePriority) return Status::queueInvalidPriority;
+  arena::noteSignal();
   QueueElement sent = element;
   sent.sender = arena::self();
   {
