@@ -80,10 +80,8 @@ class FileRequest {
   Answer serve(const ShipRequest& request) {
     if (is(hasOptions)) takeOptions(request.parameter(1));
     for (const Item& item : request.items | std::views::reverse) takeItem(item);
-    if (is(reads)) {
-      require(maximum_.has_value());
-      command_.operand(1, 'S', bytesOf(recordAddress_));
-    }
+    require(isComplete());
+    if (is(reads)) command_.operand(1, 'S', bytesOf(recordAddress_));
     convertInward();
 
     const Condition response = mirror_.run(function_.command, command_, function_.point);
@@ -103,6 +101,15 @@ class FileRequest {
   [[nodiscard]] bool is(Command command) const { return function_.command == command; }
   [[nodiscard]] char keyForm() const { return command_.optionAt(kKeyFormPosition); }
   [[nodiscard]] bool keyIsNumber() const { return keyForm() == kByteAddress || keyForm() == kRecordNumber; }
+  [[nodiscard]] bool wantsKey() const {
+    return is(takesKey) && (!is(Command::deleteRecord) || options_.deletesByKey());
+  }
+
+  // For a missing item, the command would use whatever an earlier one has left in the block.
+  [[nodiscard]] bool isComplete() const {
+    return command_.optionAt(10) == 'D' && (!is(takesRecord) || command_.optionAt(1) == 'F') &&
+           (!wantsKey() || command_.optionAt(4) == 'R') && (!is(reads) || maximum_.has_value());
+  }
 
   void takeOptions(ConstBytes parameter) {
     require(parameter.size() >= sizeof options_);
@@ -132,7 +139,7 @@ class FileRequest {
     } else if (item.flag == (is(reads) ? kBrowseItem : kNumberItem) && is(browses)) {
       mirror_.block.browseId = halfword(item.data).value();
       command_.option(9, 'R');
-    } else if (item.flag == kKeyItem && is(takesKey) && (!is(Command::deleteRecord) || options_.deletesByKey())) {
+    } else if (item.flag == kKeyItem && wantsKey()) {
       takeKey(item.data);
     }
   }

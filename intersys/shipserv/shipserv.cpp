@@ -83,7 +83,7 @@ class Conversation {
     try {
       require(mirror_.isReady());
       identifyUser();
-      while (!partnerHasEnded() && serveOne()) {
+      while (hasMoreToServe() && serveOne()) {
       }
     } catch (const Unservable&) {
       return abort(kAbendSessionLost, partnerHasEnded());
@@ -96,6 +96,9 @@ class Conversation {
 
  private:
   [[nodiscard]] bool partnerHasEnded() const { return buffer_.state == ConversationState::reset; }
+
+  // A request that came with the partner's end still counts: were it a rollback, the task's end would commit instead.
+  [[nodiscard]] bool hasMoreToServe() const { return !partnerHasEnded() || buffer_.dataLength != 0; }
 
   void identifyUser() {
     constexpr char kEbcdicBlank = 0x40;
@@ -118,7 +121,7 @@ class Conversation {
     }
   }
 
-  // False when the reply in the buffer is the last.
+  // False when the reply in the buffer is the last, or nobody is left to take it.
   bool serveOne() {
     if (buffer_.dataLength == 0) {
       require(buffer_.state == ConversationState::receive);
@@ -128,11 +131,11 @@ class Conversation {
     if (answer.sequel == Sequel::failedStart) abort(kAbendStartFailed, true);
     require(answer.reply.size() <= buffer_.dataArea().size());
     buffer_.dataLength = static_cast<std::uint32_t>(copyBytes(buffer_.dataArea(), answer.reply));
-    if (answer.sequel == Sequel::end) return false;
+    if (answer.sequel == Sequel::end || partnerHasEnded()) return false;
 
     // Strict turn-taking on a 'B' link leaves no way to keep silent.
     const bool silent = answer.sequel == Sequel::nextRequestUnanswered && mirror_.partner.linkType != LinkType::netbios;
-    if (!partnerHasEnded()) converse(silent ? ConversationAction::receive : ConversationAction::exchange);
+    converse(silent ? ConversationAction::receive : ConversationAction::exchange);
     return true;
   }
 

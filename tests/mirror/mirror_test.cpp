@@ -28,6 +28,7 @@ struct Partner {
   std::string password;
   std::uint16_t capacity = 1000;
   bool vanishes = false;  // the link fails instead of ending
+  bool endsWithLastRequest = false;
 };
 
 // What the entries that stand in for the monitor's need; a test holds one conversation at a time.
@@ -46,8 +47,11 @@ std::uint16_t exchange(ProtocolRequest* buffer, QrnTaskArea*, ProtocolRequest*) 
   const bool goesOn = buffer->action == ConversationAction::exchange || buffer->action == ConversationAction::receive;
   if (goesOn && line.next < line.partner.requests.size()) {
     buffer->dataLength = copyBytes(buffer->dataArea(), fromHex(line.partner.requests[line.next++]));
+    if (line.partner.endsWithLastRequest && line.next == line.partner.requests.size())
+      buffer->state = ConversationState::reset;
     return 0;
   }
+  buffer->dataLength = 0;
   buffer->state = ConversationState::reset;
   return goesOn && line.partner.vanishes;
 }
@@ -63,6 +67,7 @@ class MirrorTest : public testing::Test {
  protected:
   MirrorTest() {
     define("file FILEA keyLength=2 recordLength=10");
+    define("tdqueue T type=local");
     defineUser("ADA", "SECRET");
     monitor.emplace(std::map<std::string, Program>{
         {"OK", [](Task& task) { copyPadded(task.commarea(), asBytes("OK"), 0); }},
@@ -127,7 +132,31 @@ TEST_F(MirrorTest, ServesFileRequests) {
   EXPECT_FALSE(holds("K1"));
 }
 
+TEST_F(MirrorTest, UpdatesAHeldRecord) {
+  const std::string update = "0D4306020000 06000000000004" + kFileA + "0005084B31 0005060002";
+  const std::string rewrite = "064306060000" + kFileA + "000D044B313031323334353637";
+  const std::string held = reply("07430602000000 000502000A 0005044B31 000506000A");
+  EXPECT_THAT(converse({{update, "0643060A0000" + kFileA, rewrite, update, rewrite, kReadK1 + "0005060020"}}),
+              ElementsAre(held, reply("0743060A000000"), reply("0843060600000108"), held, reply("07430606000000"),
+                          reply("07430602000000 000502000A 000D044B313031323334353637")));
+}
+
+TEST_F(MirrorTest, ServesTheRequestThatComesWithThePartnersEnd) {
+  EXPECT_THAT(converse({.requests = {kWriteK2, "D9D6D3D3"}, .endsWithLastRequest = true}), ElementsAre(kWritten));
+  EXPECT_FALSE(holds("K2"));
+  EXPECT_THAT(converse({.requests = {"060640000000", kWriteK2}, .endsWithLastRequest = true}), testing::SizeIs(1));
+  EXPECT_TRUE(holds("K2"));
+}
+
 TEST_F(MirrorTest, ServesQueuesAndStarts) {
+  const std::string startInAnHour = "190608024001 00 04C3D7D4C9 00000000 01D9 0600000010000C 4142";
+  EXPECT_THAT(converse({{startInAnHour, "080608060000 01D9"}}),
+              ElementsAre(reply("100608040001 00 085220202020202020"), reply("070608080001 00")));
+  EXPECT_THAT(converse({{"09060A020001 02 01D5 41", "0C060A0C0001 02 01D5 020001 4243", "0C060A100001 02 01D5 020010",
+                         "09060A020001 01 01E3 4445", "0C060A040001 01 01E3 020010", "0C060A040001 01 01E3 020010"}}),
+              ElementsAre(reply("0C060A0A0003 020000 020001"), reply("0C060A0A0003 020000 020001"),
+                          reply("11060A080002 0200 020000 020001 020002 4243"), reply("09060A0A0003 010000"),
+                          reply("0B060A080002 0100 020002 4445"), reply("09060A0A0003 010100")));
   EXPECT_THAT(
       converse({{"09060A020001 02 01D8 414243", "0F060A040001 02 01D8 020001 020002", "0C060A100001 02 01E7 020010",
                  "09060A060001 02 01D8", "180608024001 00 04D5D6D5C5 0000000000 0600000000000C",
@@ -155,6 +184,9 @@ TEST_F(MirrorTest, ABadRequestEndsTheConversationAndUndoesItsWork) {
       {"eighth parameter", "0E0640000000 0000000000000000"},
       {"item beyond the data", kReadK1 + "0009060004"},
       {"no record length", kReadK1},
+      {"no record", "0D4306040000 06000000000000" + kFileA + "0005084B33"},
+      {"no key", "0D4306020000 06000000000000" + kFileA + "0005060004"},
+      {"no file name", "0643060A0000"},
       {"long file name", "0643060A0000 000C02C6C6C6C6C6C6C6C6C6"},
       {"unknown queue kind", "09060A060001 03 01D8"},
       {"short LINK options", "08430E020000 0100 000502D6D2"},
