@@ -34,7 +34,8 @@ double browseTurn() {
     for (EpiEvent event{}; event.Kind != EPI_EVENT_CONVERSE;) {
       event = {.Data = loan.address().raw(), .Size = screen.size()};
       const EpiResult result = _KOVA_EpiGetEvent(terminal, EPI_WAIT, &event);
-      require((result == EPI_OK || result == EPI_MORE_EVENTS) && event.Kind <= EPI_EVENT_CONVERSE, "get a screen");
+      const bool ended = event.Kind == EPI_EVENT_TRANSACTION_ENDED || event.Kind == EPI_EVENT_TERMINAL_ENDED;
+      require((result == EPI_OK || result == EPI_MORE_EVENTS) && !ended, "get a screen");
     }
   };
 

@@ -1,5 +1,6 @@
 #include "common/help_record.h"
 #include "platform/filemgr/keyed_file.h"
+#include "tests/epi/probe/probed_monitor.h"
 #include "tests/support/machine.h"
 #include "tests/support/monitor/monitor.h"
 #include "tests/support/terminal/terminal.h"
@@ -44,6 +45,12 @@ TEST(Help, TakesTheItemFromAFormattedScreenToo) {
   Terminal terminal;
   terminal.run("CSSF").fill({1, 1}, "HELPCEBR").press(Aid::enter);
   EXPECT_THAT(terminal, Shows("Browse a temporary storage queue"));
+}
+
+TEST(Help, ReadsNoMoreThanAShortCommarea) {
+  const MonitorProcess monitor = probedMonitor();
+  Terminal terminal;
+  EXPECT_THAT(terminal.run("PROB HELP"), Shows("Browse a temporary storage queue"));
 }
 
 TEST(Help, OffersOnlyThePagesThatThereAre) {

@@ -77,6 +77,9 @@ void probe(Task& task) {
     Name<3566> area = "         T777";
     task.link("QVIEWER", area);
     task.send("BACK IN THE CALLER");
+  } else if (verb == "HELP") {
+    Name<8> area = "CEBRXXXX";
+    task.link("HELPVIEW", bytesOf(area).first(4));
   }
 }
 
