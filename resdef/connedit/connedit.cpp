@@ -145,7 +145,9 @@ class Connections : public GroupedTable {
 
   void layOutDetail(Screen& screen) override {
     const bool kindIsSettled = detailAnswer == Aid::enter || detailAnswer == Aid::pf1 || wasOvertaken_;
-    const Input kind = kindIsSettled ? Input::never : Input::usual;
+
+    // A mistyped kind stays open, to be put right.
+    const Input kind = kindIsSettled && kindOnScreen() != nullptr ? Input::never : Input::usual;
     if (state.mapName == maps::AppcDetail::kMap) {
       auto& map = layOutCommon<maps::AppcDetail>(screen, kind);
       screen.input(values_.modeName, map.modeName);

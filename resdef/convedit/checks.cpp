@@ -58,7 +58,8 @@ ResDefRecord Conversions::check() {
   if (const auto faulty = area_.fieldRows.check(fieldsOf(record), report)) {
     if (*faulty < firstShownRow() || *faulty >= firstShownRow() + kShownRows) scrollTo(*faulty);
   }
-  if (report.passed()) report.require(valueOf(values_.fieldCount) == fieldsOf(record).count, values_.fieldCount, kCountDiffers);
+  if (report.passed())
+    report.require(valueOf(values_.fieldCount) == fieldsOf(record).count, values_.fieldCount, kCountDiffers);
   if (report.passed()) report.require(!lacksDefaultEntry(record.key), values_.key.entry, kNoDefaultEntry);
   return record;
 }
@@ -135,10 +136,23 @@ void Conversions::checkSelection(ConversionSelection& selection) {
   checkValue(selection);
 }
 
+// The stored characters, if the screen still shows them. Read off the screen, control bytes would become blanks.
+std::optional<std::string> Conversions::untouchedValue(std::size_t length) const {
+  const Found shown = shownRecord();
+  if (!shown || !isSelection(shown->key)) return std::nullopt;
+  const std::string stored = valueText(shown->as<ConversionSelection>(), values_.value.size());
+  std::string visible = stored;
+  std::ranges::replace_if(
+      visible, [](unsigned char c) { return c < ' '; }, ' ');
+  return stored.size() == length && Name<255>(visible) == values_.value ? std::optional(stored) : std::nullopt;
+}
+
 void Conversions::checkValue(ConversionSelection& selection) {
   Name<255>& field = values_.value;
   std::string_view text = field.text();
   if (!text.starts_with(kHexOpening)) {
+    const std::optional<std::string> stored = untouchedValue(selection.valueLength);
+    if (stored) text = *stored;
     report.require(text.size() == selection.valueLength, field, kValueLengthDiffers);
     copyBytes(selection.value, asBytes(text));
     return;
@@ -146,7 +160,8 @@ void Conversions::checkValue(ConversionSelection& selection) {
 
   text.remove_prefix(kHexOpening.size());
   const std::string_view digits = text.substr(0, 2 * selection.valueLength);
-  if (!report.require(text.ends_with('\'') && text.size() == 2U * selection.valueLength + 1, field, kValueLengthDiffers)) {
+  if (!report.require(text.ends_with('\'') && text.size() == 2U * selection.valueLength + 1, field,
+                      kValueLengthDiffers)) {
     return;
   }
   if (!report.require(digits.find_first_not_of("0123456789ABCDEF") == digits.npos, field, kNotHexadecimal)) {

@@ -28,9 +28,17 @@ class Conversions : public table::Table {
       .kind = resdefs::Kind::conversion,
       .listMap = maps::ConversionList::kMap,
       .detailMap = maps::ConversionDetail::kMap,
-      .messages = {.confirmDelete = "QRN4812I", .nothingSelected = "QRN4813E", .notFound = "QRN4814E",
-                   .exists = "QRN4815E", .badMark = "QRN4817E", .added = "QRN4818I", .changed = "QRN4819I",
-                   .deleted = "QRN4820I", .changedMeanwhile = "QRN4821E", .gone = "QRN6504E", .keyTaken = "QRN6513E"},
+      .messages = {.confirmDelete = "QRN4812I",
+                   .nothingSelected = "QRN4813E",
+                   .notFound = "QRN4814E",
+                   .exists = "QRN4815E",
+                   .badMark = "QRN4817E",
+                   .added = "QRN4818I",
+                   .changed = "QRN4819I",
+                   .deleted = "QRN4820I",
+                   .changedMeanwhile = "QRN4821E",
+                   .gone = "QRN6504E",
+                   .keyTaken = "QRN6513E"},
   };
 
   enum class Changed : char { no = 0, yes = 'Y' };
@@ -114,6 +122,7 @@ class Conversions : public table::Table {
                                              Warned& warned);
   void checkSelection(resdefs::ConversionSelection& selection);
   void checkValue(resdefs::ConversionSelection& selection);
+  [[nodiscard]] std::optional<std::string> untouchedValue(std::size_t length) const;
 
   SaveArea& area_ = savedAs<SaveArea>();
   std::array<ListRow, table::kPageRows> rows_{};

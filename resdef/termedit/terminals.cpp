@@ -67,6 +67,12 @@ void Terminals::layOutSecondPage(Screen& screen) {
   screen.input(values_.userAreaLength, map.userAreaLength);
 }
 
+void Terminals::discardTyping(const Found& current) {
+  const Name<8> page = state.mapName;
+  GroupedTable::discardTyping(current);
+  state.mapName = page;
+}
+
 void Terminals::turnPage(Direction direction) {
   const Name<8> page = direction == Direction::forward ? kSecondPage : kFirstPage;
   if (state.mapName == page) return;

@@ -93,6 +93,7 @@ class Terminals : public table::GroupedTable {
   void setDefaults() override;
   void load(const ResDefRecord& record) override;
   void recall() override {}
+  void discardTyping(const table::Found& current) override;
   void turnPage(table::Direction direction) override;
   ResDefRecord build();
 

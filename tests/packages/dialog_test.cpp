@@ -44,6 +44,12 @@ class Caex : public Packages {
   std::optional<Terminal> terminal_;
 };
 
+TEST_F(Caex, AFullGroupNameKeepsTheCursorOffTheActionBar) {
+  start();
+  const Place field = screen().inputAfter("to delete . .").start;
+  EXPECT_EQ(screen().moveTo(field).type("EIGHTCHR").cursor().row, field.row);
+}
+
 TEST_F(Caex, PagesThroughTheGroupsOfTheActivePackage) {
   for (const char group : std::string_view("ABCDEFGHIJKLMNOPQRST")) {
     for (const std::string_view name : {"ONE", "TWO"}) addEntry({&group, 1}, 'D', name);

@@ -93,6 +93,20 @@ TEST_F(Conversions, FieldsAreCheckedAndKeyFieldsGoIntoTheHeader) {
   EXPECT_EQ(hexAt(stored("000"), 21, 7), "FF FF 00 00 00 00 00");
 }
 
+TEST_F(Conversions, AValueShownAsCharactersKeepsItsControlBytes) {
+  open(Action::add, "D");
+  person.enter();
+  open(Action::add, "1");
+
+  // 126 bytes leave no room for the mark of a hexadecimal value.
+  std::string digits;
+  while (digits.size() < 2 * 126) digits += "410001C17FFF";
+  person.fill("length", "126").fill("Value", "").type("X'" + digits + "'");
+  ASSERT_EQ(person.enter(), "QRN4818I");
+  EXPECT_EQ(person.enter({{"offset", "8"}}), "QRN4819I");
+  EXPECT_EQ(hexAt(stored("001"), 25, 6), "41 00 01 C1 7F FF");
+}
+
 TEST_F(Conversions, ImportedCountsAreBounded) {
   auto wild = filledWith<resdefs::ConversionSelection>(0x7E);
   wild.key = {wild.kKind, "PC", "WILD", "001", ""};

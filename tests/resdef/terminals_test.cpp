@@ -29,6 +29,7 @@ TEST_F(Links, AConnectionFromItsAddToItsDelete) {
   first.press(Aid::pf3);
   first.open(Action::update, "SYSB");
   second.open(Action::update, "SYSB");
+  first.expectRefusals({{{{"Kind", "TCQ"}}, "QRN4569E"}});
   EXPECT_EQ(first.enter({{"Remote port", "1435"}}), "QRN4830I");
   EXPECT_EQ(second.enter(), "QRN4832E");
   EXPECT_EQ(first.enter({{"Sessions", "5"}}), "QRN4830I");
@@ -109,11 +110,20 @@ TEST_F(Links, BothPagesOfATerminalAreChecked) {
   EXPECT_EQ(person.enter({{"Code page", "1004"}}), "QRN4702W");
   EXPECT_EQ(person.enter(), "QRN4769I");
   const std::string added = storedRecord("TT009");
-  EXPECT_EQ(hexAt(added, 90, 29), "43 48 97 03 EC 03 18 00 50 00 19 00 01 00 50 00 00 00 50 52 4E 00 20 20 55 54 47 00 4E");
+  EXPECT_EQ(hexAt(added, 90, 29),
+            "43 48 97 03 EC 03 18 00 50 00 19 00 01 00 50 00 00 00 50 52 4E 00 20 20 55 54 47 00 4E");
   EXPECT_EQ(added.substr(511, 12), std::string("TNCOM2\00009600", 12));
   EXPECT_EQ(hexAt(added, 533, 6), "20 1C 56 00 59 59");
   EXPECT_EQ(person.enter(), "");
   EXPECT_EQ(person.value("Terminal id"), "");
+}
+
+TEST_F(Links, ClearUndoesTypingAndStaysOnItsPage) {
+  Operator person(Choice::terminals);
+  person.open(Action::update, "T004");
+  person.press(Aid::pf8).fill("Rows", "30").press(Aid::clear);
+  EXPECT_EQ(person.value("Rows"), "24");
+  EXPECT_EQ(person.enter({{"Rows", "32"}}), "QRN4770I");
 }
 
 TEST_F(Links, AnOlderTerminalIsUpgradedWhenViewed) {
