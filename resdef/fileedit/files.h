@@ -31,6 +31,7 @@ class Files : public table::GroupedTable {
                    .nameMissing = "QRN4717E"},
       .listEnd = table::ListEnd::lastPageIfShort,
       .mapFailShowsList = true,
+      .toggleKeepsMessage = true,
       .addMustBeFinished = true,
   };
 

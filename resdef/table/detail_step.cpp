@@ -29,9 +29,19 @@ void Dialogue::detailStep() {
     case pf8: return table_.turnPage(Direction::forward);
     case pf10: return toggleActionBar();
     case pf12: state_.step = Step::start; return showNext();
-    case clear: table_.clearMarks(); return table_.discardTyping(table_.hold(table_.entryKey()));
+    case clear: return showAfresh();
     default: return;
   }
+}
+
+void Dialogue::showAfresh() {
+  const Found current = table_.hold(table_.entryKey());
+
+  // The question was about the definition as it was then.
+  const bool asked = state_.detailAction == Action::erase && state_.step == kConfirming;
+  if (asked && !(current && table_.isAsShown(*current))) state_.step = Step::start;
+  table_.clearMarks();
+  table_.discardTyping(current);
 }
 
 void Dialogue::enterOnDetail() {

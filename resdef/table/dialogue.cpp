@@ -123,7 +123,8 @@ void Dialogue::close() {
 }
 
 Action Dialogue::chosenAction() const {
-  const auto* item = std::ranges::find_if(kActionBar, [this](const BarItem& each) { return cursor_ <= each.lastColumn; });
+  const auto* item =
+      std::ranges::find_if(kActionBar, [this](const BarItem& each) { return cursor_ <= each.lastColumn; });
   if (item == std::end(kActionBar) || !item->action) return actionInForce();
   return *item->action == Action::search && !onList() ? actionInForce() : *item->action;
 }
@@ -144,7 +145,7 @@ void Dialogue::toggleActionBar() {
   toActionBar_ = cursor_ >= (onList() ? kFirstListRow : kBelowActionBar);
   if (toActionBar_) {
     saved = takesTyping ? cursor_ : kInFirstAction;
-    if (takesTyping && !state_.lastMsgId.empty()) report_.say(state_.lastMsgId);
+    if ((takesTyping || rules_.toggleKeepsMessage) && !state_.lastMsgId.empty()) report_.say(state_.lastMsgId);
   } else if (takesTyping && saved != 0) {
     report_.putCursorAt(saved);
   }

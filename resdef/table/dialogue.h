@@ -41,6 +41,7 @@ class Dialogue {
   // The detail screen: detail_step.cpp.
   void detailStep();
   void enterOnDetail();
+  void showAfresh();
   void carryOut(const ResDefRecord& built);
   void switchTo(Action action);
   void showNext();
@@ -77,7 +78,8 @@ std::int32_t runTable(WJXEIBLK* block, void* commarea) {
   } data{};
   const auto turn = [&data](command::Task& task) {
     auto& saved = data.saved;
-    Program table({task, Program::kRules, data.state, {bytesOf(saved), bytesOf(saved.image), saved.cursor, saved.marks}});
+    Program table(
+        {task, Program::kRules, data.state, {bytesOf(saved), bytesOf(saved.image), saved.cursor, saved.marks}});
     Dialogue(table).runTurn();
   };
   return command::runProgram(block, commarea, turn, {Program::kRules.startValue, data});

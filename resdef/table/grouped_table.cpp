@@ -63,6 +63,12 @@ void GroupedTable::startAdd() {
   showKey(entryKey());
 }
 
+// The name may be display-only, so it has to outlive a lost save area.
+void GroupedTable::recall() {
+  Table::recall();
+  if (!shownRecord()) showKey(entryKey());
+}
+
 ResDefKey GroupedTable::keyOnScreen() {
   return resdefs::makeKey(rules.kind, asText(nameField()), resdefs::Group(asText(groupField())));
 }

@@ -23,6 +23,7 @@ class GroupedTable : public Table {
   EntryName entryToAdd() override;
   ResDefKey takeSearchKey() override;
   void startAdd() override;
+  void recall() override;
 
  protected:
   enum class Connection { found, otherRecord, missing, endOfFile };

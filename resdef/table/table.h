@@ -22,8 +22,8 @@ struct Messages {
   MessageId deleted;
   MessageId changedMeanwhile;
   MessageId gone;
-  MessageId keyTaken;      // the key was changed to that of another entry
-  MessageId badGroup;      // these three are for the list's entry fields, where a table has groups
+  MessageId keyTaken;  // the key was changed to that of another entry
+  MessageId badGroup;  // these three are for the list's entry fields, where a table has groups
   MessageId groupMissing;
   MessageId nameMissing;
 };
@@ -50,7 +50,8 @@ struct Rules {
   Video badGroupVideo = Video::plain;
   bool rereadsBeforeChecks = false;
   bool mapFailShowsList = false;
-  bool addMustBeFinished = false;  // the add screen takes no other action
+  bool toggleKeepsMessage = false;  // PF10 shows it again in view and delete mode too
+  bool addMustBeFinished = false;   // the add screen takes no other action
   Step stepAfterAdd = Step::second;
 };
 

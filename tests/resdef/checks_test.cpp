@@ -113,7 +113,8 @@ TEST_F(Files, AnAlternateIndexTakesAKeyOfItsBaseAndKeepsTheBase) {
   segment(1, "20", "6", "YNNNNN");
   ASSERT_EQ(person.enter(), "QRN4709I");
   const std::string base = storedRecord("FORDERS");
-  EXPECT_EQ(hexAt(base, 94, 4) + " / " + hexAt(base, 102, 14), "01 00 08 00 / 64 00 50 00 00 04 02 00 00 00 00 00 01 00");
+  EXPECT_EQ(hexAt(base, 94, 4) + " / " + hexAt(base, 102, 14),
+            "01 00 08 00 / 64 00 50 00 00 04 02 00 00 00 00 00 01 00");
   EXPECT_EQ(hexAt(base, 136, 6), "0B 00 04 00 11 00");
 
   person.press(Aid::pf3);
@@ -129,10 +130,25 @@ TEST_F(Files, AnAlternateIndexTakesAKeyOfItsBaseAndKeepsTheBase) {
   person.press(Aid::pf3);
   person.open(Action::erase, "ORDERS");
   EXPECT_EQ(person.enter(), "QRN4703I");
+  EXPECT_EQ(person.hit(Aid::pf10), "QRN4703I");
+  person.press(Aid::pf10);
   EXPECT_EQ(person.enter(), "QRN4559E");
   person.press(Aid::pf3);
   person.open(Action::erase, "QRNMSFSC");
   EXPECT_EQ(person.enter(), "QRN4597E");
+}
+
+TEST_F(Files, TheSuppliedOnesCanBeChangedAndKeepTheirLayout) {
+  const auto layoutOf = [](std::string_view record) {
+    return hexAt(record, 0, offsetof(resdefs::FileDefinition, description));
+  };
+  for (const std::string& before : storedRecords("F")) {
+    SCOPED_TRACE(before.substr(1, 8));
+    person.open(Action::update, before.substr(1, 8));
+    EXPECT_EQ(person.enter({{"Description", "CHANGED"}}), "QRN4710I");
+    EXPECT_EQ(layoutOf(storedRecord(before.substr(0, sizeof(ResDefKey)))), layoutOf(before));
+    person.press(Aid::pf3);
+  }
 }
 
 TEST_F(Files, AnEntrySequencedFileIsShownWithoutItsPrefixAndKeepsALongPath) {

@@ -152,6 +152,22 @@ TEST_F(Tables, NobodyOverwritesAnothersChangeUnseen) {
   EXPECT_EQ(second.enter(), "QRN4736E");
 }
 
+TEST_F(Tables, AnothersChangeWithdrawsTheQuestionBeforeADelete) {
+  definePrograms(1);
+  Operator deleting(Choice::programs);
+  Operator changing(Choice::programs);
+  deleting.open(Action::erase, "ZP00");
+  changing.open(Action::update, "ZP00");
+  EXPECT_EQ(deleting.enter(), "QRN4734I");
+  changing.enter({{"Type", "M"}});
+  EXPECT_EQ(deleting.enter(), "QRN4743E");
+  EXPECT_EQ(deleting.enter(), "QRN4734I");
+  changing.enter({{"Type", "D"}});
+  deleting.press(Aid::clear);
+  EXPECT_EQ(deleting.enter(), "QRN4734I");
+  EXPECT_THAT(storedRecords("OZP00"), SizeIs(1));
+}
+
 TEST_F(Tables, ALookUpStaysWithinItsKind) {
   defineUser("ZUSER", "SECRET");
   Operator person(Choice::queues);
@@ -199,6 +215,24 @@ TEST(TableState, AStrangeCommareaAndAStrangeSavedItemDoNoHarm) {
   person.press(Aid::pf3).press(Aid::pf3).run("HAND").press(Aid::pf12);
   ASSERT_TRUE(person.onList());
   person.open(Action::update, "ZP00");
+  EXPECT_EQ(person.enter({{"Type", "M"}}), "QRN4741I");
+}
+
+// The item is cut off just behind the image, so only its length tells that it is not to be trusted.
+TEST(TableState, AShortSavedItemIsDroppedWhole) {
+  definePrograms(1);
+  HostedMonitor monitor;
+  Operator person(Choice::programs);
+  person.open(Action::update, "ZP00");
+  const auto shorten = [queue = Name<8>("CXPP" + person.id())](command::Task& task) {
+    Reserved<600> start;
+    task.readItem(queue, 1, start, Condition::lengErr);
+    task.deleteQueue(queue);
+    task.writeItem(queue, start);
+  };
+  ASSERT_EQ(monitor.run(shorten), "");
+  EXPECT_EQ(person.enter({{"Type", "M"}}), "QRN4743E");
+  EXPECT_EQ(storedRecord("OZP00")[21], 'P');
   EXPECT_EQ(person.enter({{"Type", "M"}}), "QRN4741I");
 }
 
