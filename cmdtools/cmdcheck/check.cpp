@@ -2,6 +2,7 @@
 
 #include "cmdtools/cmdcheck/option_lists.h"
 #include "cmdtools/cmdcheck/templates.h"
+#include "platform/base/text.h"
 
 namespace kova::interp {
 namespace {
@@ -36,7 +37,8 @@ std::span<const Row> rowsMatching(std::span<const Row> rows, std::string_view Ro
 
 class Checker {
  public:
-  Checker(ParsedCommand& command, VariableList& variables) : command_(command), variables_(variables) {}
+  Checker(ParsedCommand& command, VariableList& variables, const KeyLengths& keyLengthOf)
+      : command_(command), variables_(variables), keyLengthOf_(keyLengthOf) {}
 
   Verdict check(std::span<const Word> words, LoneVerb lone) {
     if (words.empty()) return Verdict::noVerb;
@@ -54,6 +56,7 @@ class Checker {
     for (const Word& word : words_) takeOption(word);
     supplyDefaults();
     checkLengths();
+    checkRoomForKey();
     checkCompleteness();
     checkTemplates();
     return messages_.hasError() ? Verdict::faulty : Verdict::sound;
@@ -219,6 +222,20 @@ class Checker {
     }
   }
 
+  // KEYLENGTH limits what is read of RIDFLD, but a browse writes the whole key back.
+  void checkRoomForKey() {
+    const Argument* const key = command_.find("RIDFLD");
+    const Argument* const file = command_.find(command_.has("FILE") ? "FILE" : "DATASET");
+    if (!keyLengthOf_ || key == nullptr || file == nullptr || messages_.hasError()) return;
+    if (key->option.form.kind != Kind::data || command_.has("SYSID")) return;
+    if (command_.has("KEYLENGTH") && key->option.form.flow == Flow::in) return;
+
+    const std::size_t needed = keyLengthOf_(Name<8>(asText(file->storage())));
+    if (key->storage().size() >= needed) return;
+    messages_.add(msg::kVariableTooShort, key->variable != nullptr ? key->variable->name : "The text", "RIDFLD",
+                  std::to_string(needed));
+  }
+
   // --- The command as a whole ---
 
   void checkCompleteness() {
@@ -244,6 +261,7 @@ class Checker {
 
   ParsedCommand& command_;
   VariableList& variables_;
+  const KeyLengths& keyLengthOf_;
   MessageList& messages_ = command_.messages;
   std::span<const Word> words_;  // after the verb
   const Word* objectWord_ = nullptr;
@@ -262,11 +280,21 @@ const TwoWordCommand* ParsedCommand::defaultForm() const {
   return found == objects.end() ? nullptr : &*found;
 }
 
-ParsedCommand check(std::string_view line, VariableList& variables, LoneVerb lone) {
+ParsedCommand check(std::string_view line, VariableList& variables, LoneVerb lone, const KeyLengths& keyLengthOf) {
   ParsedCommand command;
   const std::vector<Word> words = scan(line, variables, command.messages);
-  command.verdict = Checker(command, variables).check(words, lone);
+  command.verdict = Checker(command, variables, keyLengthOf).check(words, lone);
   return command;
+}
+
+std::string withoutPasswords(std::string_view line, const ParsedCommand& command) {
+  // Verb and option may be mistyped, so the first letters decide: no other option begins with the same three.
+  constexpr std::size_t kTelling = 3;
+  const std::size_t shortest = command.number == Command::signOn ? 1 : kTelling;
+  return withoutValues(line, [&](std::string_view typed) {
+    const auto isNear = [&](std::string_view name) { return name.starts_with(typed.substr(0, kTelling)); };
+    return typed.size() >= shortest && (isNear("PASSWORD") || isNear("NEWPASSWORD"));
+  });
 }
 
 }  // namespace kova::interp

@@ -36,7 +36,14 @@ struct ParsedCommand {
 // What becomes of a verb that stands all alone and has a default object.
 enum class LoneVerb : std::uint8_t { offerObjects, takeDefault };
 
+// The length of a file's key; 0 when it is not known.
+using KeyLengths = std::function<std::size_t(Name<8> file)>;
+
 // A sound command reaches no byte beyond the values that it is given.
-ParsedCommand check(std::string_view line, VariableList& variables, LoneVerb lone = LoneVerb::offerObjects);
+ParsedCommand check(std::string_view line, VariableList& variables, LoneVerb lone = LoneVerb::offerObjects,
+                    const KeyLengths& keyLengthOf = {});
+
+// The line of which `command` was made, as it may be left on a screen.
+std::string withoutPasswords(std::string_view line, const ParsedCommand& command);
 
 }  // namespace kova::interp

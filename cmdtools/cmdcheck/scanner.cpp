@@ -21,7 +21,7 @@ class Text {
     return !rest_.empty();
   }
 
-  [[nodiscard]] bool atStart() const { return rest_.size() == length_; }
+  [[nodiscard]] std::size_t position() const { return length_ - rest_.size(); }
 
   Word takeWord(MessageList& messages) {
     Word word{std::string(takeToken())};
@@ -90,7 +90,7 @@ std::vector<Word> scan(std::string_view line, VariableList& variables, MessageLi
       texts.pop_back();
       continue;
     }
-    const bool opensText = texts.back().atStart();
+    const bool opensText = texts.back().position() == 0;
     Word word = texts.back().takeWord(messages);
     if (words.empty()) {
       const VariableEntry* const variable = variables.find(word.name);
@@ -104,6 +104,22 @@ std::vector<Word> scan(std::string_view line, VariableList& variables, MessageLi
     words.push_back(std::move(word));
   }
   return words;
+}
+
+std::string withoutValues(std::string_view line, const std::function<bool(std::string_view)>& isPicked) {
+  constexpr char kDropped = '\0';
+  std::string kept(line);
+  MessageList unheeded;
+  for (Text text(line); text.findWord();) {
+    const std::size_t open = line.find('(', text.position());
+    const Word word = text.takeWord(unheeded);
+    if (open >= text.position() || word.namesVariable() || !isPicked(word.name)) continue;
+    // A value that was not closed where it should be may well go on.
+    const std::size_t close = std::min(line.find(')', text.position() - 1), line.size());
+    kept.replace(open + 1, close - open - 1, close - open - 1, kDropped);
+  }
+  std::erase(kept, kDropped);
+  return kept;
 }
 
 }  // namespace kova::interp

@@ -1,6 +1,8 @@
 // Splits a command line into its words and their values. Any thread.
 #pragma once
 
+#include <functional>
+
 #include "cmdtools/cmdcheck/variables.h"
 
 namespace kova::interp {
@@ -18,5 +20,8 @@ struct Word {
 
 // The verb and what follows it. Before the verb, EXEC and KOVA are passed over and a variable stands for its text.
 std::vector<Word> scan(std::string_view line, VariableList& variables, MessageList& messages);
+
+// The line without the text in the parentheses of the words that are picked by name. Names of variables stay.
+std::string withoutValues(std::string_view line, const std::function<bool(std::string_view)>& isPicked);
 
 }  // namespace kova::interp

@@ -4,6 +4,8 @@
 #include "cmdtools/cmdintrp/command_screen.h"
 #include "cmdtools/cmdintrp/runner.h"
 #include "cmdtools/cmdintrp/variable_screens.h"
+#include "common/installed_tables.h"
+#include "common/task_area.h"
 #include "platform/base/text.h"
 #include "resdef/command/assistance.h"
 #include "terminal/stream/codes.h"
@@ -37,6 +39,15 @@ std::string firstCommandLine(Task& task) {
   if (input[0] == stream::order::kSetBufferAddress) return {};
   const std::string_view typed = trimmed(input.view());
   return std::string(trimmed(asText(slice(asBytes(typed), sizeof(Name<4>), kLongestLine))));
+}
+
+// The inquiry brings the task's file table up to date with the file's definition.
+std::size_t keyLengthOf(Task& task, Name<8> file) {
+  constexpr Descriptor kByFileName = "         F      ";
+  task.block().name = file;
+  if (task.issue(Command::inquireFile, kByFileName, {}, kAnyCondition) != Condition::normal) return 0;
+  const FileEntry* const entry = findFile(task.taskArea().fileTable, file);
+  return entry != nullptr ? entry->keyLength.value() : 0;
 }
 
 class Conversation {
@@ -217,14 +228,14 @@ class Conversation {
   // ENTER then starts a new conversation on the same command.
   void leaveCommandLine() {
     Name<82> text{};
-    copyBytes(bytesOf(text), asBytes(line_.empty() ? "CECI" : "CECI " + line_));
+    copyBytes(bytesOf(text), asBytes(line_.empty() ? "CECI" : "CECI " + withoutPasswords(line_, command_)));
     task_.send(text);
   }
 
   // --- The command ---
 
   void checkLine(LoneVerb lone = LoneVerb::offerObjects) {
-    command_ = check(line_, variables_, lone);
+    command_ = check(line_, variables_, lone, [this](Name<8> file) { return keyLengthOf(task_, file); });
     captions_ = captionsOf(command_);
     messageLines_ = textsOf(command_.messages);
     pending_ = Pending::check;
@@ -234,6 +245,7 @@ class Conversation {
 
   void runCommand() {
     const Outcome outcome = interp::run(task_, command_, userScreen_);
+    line_ = withoutPasswords(line_, command_);
     snapshot_ = outcome.snapshot;
     captions_ = {"Command execution complete", outcome.responseLine()};
     pending_ = Pending::check;

@@ -132,11 +132,12 @@ constexpr std::pair<Command, Response (*)(const FileCommand&)> kRecordCommands[]
     {Command::endBrowse, endBrowse},
 };
 
-Response inquireFile(InstalledFiles& files, Task& task, const Request& request) {
+Response inquireFile(FileControl& control, Task& task, const Request& request) {
   constexpr Option kOpenStatus{0, 'O'};
   constexpr Option kEnableStatus{1, 'E'};
   return inquireOrBrowse<resdefs::FileDefinition>(task, request, task.block().name, [&](Name<8> name) {
-    const InstalledFiles::State state = files.inquire(name);
+    const InstalledFiles::State state = control.files().inquire(name);
+    task.state<TaskFiles>(task, control).renewTable();
     if (request.has(kOpenStatus)) giveCvda(request, Slot::p0, state.open);
     if (request.has(kEnableStatus)) giveCvda(request, Slot::p1, state.enable);
   });
@@ -175,7 +176,7 @@ void serveFileCommands(CommandTable& commands, FileControl& control) {
                      return files.with(request.name(), [&](FileUse& file) { return run({request, files, file}); });
                    }));
   }
-  commands.serve(Command::inquireFile, refusable(std::bind_front(inquireFile, std::ref(control.files()))));
+  commands.serve(Command::inquireFile, refusable(std::bind_front(inquireFile, std::ref(control))));
   commands.serve(Command::setFile, refusable(std::bind_front(setFile, std::ref(control.files()))));
 }
 

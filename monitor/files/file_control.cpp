@@ -23,8 +23,7 @@ filemgr::ClientId TaskFiles::client() {
 
 Response TaskFiles::with(Name<8> name, const std::function<Response(FileUse&)>& command) {
   const auto use = uses_.try_emplace(name, task_, control_.files(), name, client(), Bytes(buffer_)).first;
-  table_ = control_.files().table();
-  task_.area().fileTable = table_->address().as<FileTable>();
+  renewTable();
 
   const auto leaveIfIdle = [&] {
     if (use->second.isIdle()) uses_.erase(use);
@@ -37,6 +36,11 @@ Response TaskFiles::with(Name<8> name, const std::function<Response(FileUse&)>& 
     leaveIfIdle();
     throw;
   }
+}
+
+void TaskFiles::renewTable() {
+  table_ = control_.files().table();
+  task_.area().fileTable = table_->address().as<FileTable>();
 }
 
 bool TaskFiles::commit() {

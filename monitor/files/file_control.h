@@ -36,6 +36,9 @@ class TaskFiles : public TaskState {
   // Runs one command on a file. A task counts as the file's user only while it has something at stake there.
   Response with(Name<8> name, const std::function<Response(FileUse&)>& command);
 
+  // Points the task's area at the file table as it is now.
+  void renewTable();
+
   // Holds the record that SET last pointed to in that file.
   LentBuffer& lentFor(Name<8> name) { return lent_[name]; }
 

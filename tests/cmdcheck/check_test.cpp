@@ -124,6 +124,19 @@ TEST_F(Check, QuotesKeepCaseBlanksAndMarks) {
   EXPECT_EQ(command.find("LENGTH")->number(), 10);
 }
 
+TEST_F(Check, PasswordsAreTakenOutHoweverTheyWereTyped) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"signon pass ('a) b') ne(c) u(d)", "signon pass () ne() u(d)"},
+      {"SIGNON PASSWORD(TWO WORDS) USERID(A)", "SIGNON PASSWORD() USERID(A)"},
+      {"SIGNON PASSWORD('OPEN) X", "SIGNON PASSWORD("},
+      {"SIGNON PASSWORD(", "SIGNON PASSWORD("},
+      {"SINGON PASWORD(SECRET)", "SINGON PASWORD()"},
+      {"SIGNON PASSWORD(&DATA) NEWPASSWORD USERID(A)", "SIGNON PASSWORD(&DATA) NEWPASSWORD USERID(A)"},
+      {"LINK P(UPPER)", "LINK P(UPPER)"},
+  };
+  for (const auto& [line, left] : cases) EXPECT_EQ(withoutPasswords(line, checked(line)), left);
+}
+
 TEST_F(Check, VariablesExpandFiveDeepAndTheLineGoesOnBehindThem) {
   define("&1", "DELETEQ");
   for (int level = 2; level <= 6; ++level) define('&' + std::to_string(level), '&' + std::to_string(level - 1));

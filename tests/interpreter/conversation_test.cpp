@@ -67,11 +67,20 @@ TEST_F(Ceci, ALongListScrolls) {
   EXPECT_THAT(terminal.press(Aid::pf7).press(Aid::pf7), Shows("ABCODE"));
 }
 
-TEST_F(Ceci, PasswordsAreNotShownOnTheOptionLines) {
+TEST_F(Ceci, TheEndLeaves82BytesOfTheLine) {
+  terminal.fill(kCommandLine, std::string(74, 'A') + "12345").press(Aid::pf3);
+  EXPECT_EQ(terminal.row(1), "CECI " + std::string(74, 'A') + "1");
+  EXPECT_EQ(terminal.row(2), "23");
+}
+
+TEST_F(Ceci, PasswordsAreNeitherListedNorLeftOnTheScreen) {
   enter("SIGNON USERID(ADA) PASSWORD(SECRET) NEWPASSWORD(HIDDEN)");
   for (int notation = 0; notation < 2; ++notation, terminal.press(Aid::pf2)) {
     EXPECT_EQ(option("PASSWORD") + option("NEWPASSWORD"), std::string(16, '*'));
   }
+  EXPECT_EQ(terminal.press(Aid::enter).row(1), " SIGNON USERID(ADA) PASSWORD() NEWPASSWORD()");
+  terminal.fill(kCommandLine, "SIGNON P(SECRET) USERID(ADA)").press(Aid::pf3);
+  EXPECT_EQ(terminal.row(1), "CECI SIGNON P() USERID(ADA)");
 }
 
 TEST_F(Ceci, VariablesAreCreatedChangedAndDeleted) {

@@ -1,6 +1,7 @@
 #include "cmdtools/cmdcheck/check.h"
 #include "tests/cmdcheck/random_lines.h"
 #include "tests/interpreter/fixture.h"
+#include "tests/support/wait.h"
 
 namespace kova::test {
 namespace {
@@ -39,12 +40,24 @@ TEST_F(CeciRuns, TheWalkThroughOfTheSampleFile) {
           {"READ FILE(SAMPLE) RIDFLD(0001) INTO(&REC) LENGTH(4)", "Abend AEIV LENGERR", "LENGTH", "8"}});
 }
 
+TEST_F(CeciRuns, ARecordIdMustHaveRoomForTheKey) {
+  constexpr std::string_view kRefused = "Command syntax check";
+  follow({{"READ FILE(SAMPLE) RIDFLD(&LEN) INTO(&DATA)", kRefused}});
+  EXPECT_THAT(terminal.press(Aid::pf9), Shows("QRN0269E &LEN is too short: RIDFLD needs 4 bytes"));
+  follow({{"STARTBR FILE(SAMPLE) RIDFLD(&LEN) GENERIC", "Abend AEIM NOTFND"},
+          {"READNEXT DATASET(SAMPLE) RIDFLD(&LEN) KEYLENGTH(2) INTO(&DATA)", kRefused},
+          {"READ FILE(NONE) RIDFLD(&LEN) INTO(&DATA)", "Abend AEIL FILENOTFOUND"}});
+
+  define("file LATE keyLength=70 recordLength=80");
+  EXPECT_TRUE(waitUntil([&] { return execute("DELETE FILE(LATE) RIDFLD(TEXT)") == kRefused; }));
+}
+
 TEST_F(CeciRuns, NeitherConditionsNorAbendsEndTheConversation) {
   follow({{"READQ TS QUEUE(NONE) INTO(&DATA)", "Abend AEYH QIDERR"}});
   EXPECT_THAT(terminal.press(Aid::pf4), Shows("EIBFN    = X'0A04'"));
   follow({{"ABEND ABCODE(AEIM)", "Abend AEIM NOTFND"},
           {"LINK PROGRAM(NONE)", "Abend AEI0 PGMIDERR"},
-          {"READ FILE(SAMPLE) RIDFLD(&LEN) INTO(&DATA)", "Abend ASRA"},
+          {"RECEIVE MAP(XCALLS3) MAPSET(XCALLS1) FROM(ABC) INTO(&LEN)", "Abend ASRA"},
           {"DELETEQ QUEUE(NONE) RESP(&R)", "Normal EIBRESP=0000000044+", "RESP", "44"},
           {"IGNORE CONDITION DUPKEY DUPREC END EOF NOTFND QIDERR"},
           {"DELETEQ QUEUE(NONE)", "Normal EIBRESP=0000000044+"},
