@@ -54,6 +54,14 @@ double thousandCallsPerSecond(std::size_t clientCount) {
   return 1000.0 * static_cast<double>(clientCount * kTimedCalls) / microseconds;
 }
 
+// Where the scheduler happens to put the threads moves one run by a fifth.
+double medianRate(std::size_t clientCount) {
+  std::array<double, 5> rates{};
+  for (double& rate : rates) rate = thousandCallsPerSecond(clientCount);
+  std::ranges::sort(rates);
+  return rates[rates.size() / 2];
+}
+
 void measureGrowth(bench::Report& report, int monitorPid) {
   const double client = bench::residentMegabytes(getpid());
   const double monitor = bench::residentMegabytes(monitorPid);
@@ -71,8 +79,8 @@ int main() {
   test::MonitorProcess monitor;
   bench::Report report("External calls");
 
-  const double alone = thousandCallsPerSecond(1);
-  report.ratioAtLeast("8 clients against one", thousandCallsPerSecond(kClients), alone, 1.5, "thousand calls/s");
+  const double alone = medianRate(1);
+  report.ratioAtLeast("8 clients against one", medianRate(kClients), alone, 1.5, "thousand calls/s");
 
   const double echo = bench::unixSocketEcho();
   callUpper(kWarmUpCalls);

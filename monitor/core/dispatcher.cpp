@@ -60,29 +60,39 @@ StartResult Dispatcher::start(TaskStart start) {
   if (closed_) return StartResult::stopping;
   waiting_.push_back(std::move(start));
   ++unfinished_;
+  callWorkerAndUnlock(lock);
+  return StartResult::started;
+}
+
+// One worker at a time is on its way, and calls the next if tasks still wait when it arrives. Waking a thread is
+// slow, and so under load it is not left to the one thread that takes the requests.
+void Dispatcher::callWorkerAndUnlock(std::unique_lock<std::mutex>& lock) {
+  if (waiting_.empty() || isWorkerComing_) return lock.unlock();
   if (idle_.empty()) {
-    addWorker();
-    return StartResult::started;
+    isWorkerComing_ = addWorker();
+    return lock.unlock();
   }
+  isWorkerComing_ = true;
   Worker& worker = *idle_.back();
   idle_.pop_back();
   worker.isIdle = false;
   lock.unlock();
   worker.wake.notify_one();
-  return StartResult::started;
 }
 
-void Dispatcher::addWorker() {
-  if (workers_.size() == kMaxWorkers) return;
+bool Dispatcher::addWorker() {
+  if (workers_.size() == kMaxWorkers) return false;
   Worker& worker = workers_.emplace_back();
-  if (os::Thread::start([this, &worker] { work(worker); }).moveTo(worker.thread) == Status::ok) return;
+  if (os::Thread::start([this, &worker] { work(worker); }).moveTo(worker.thread) == Status::ok) return true;
   workers_.pop_back();
   logLine("No further thread could be started: new tasks wait for the running ones");
+  return false;
 }
 
 void Dispatcher::work(Worker& worker) {
   std::unique_lock lock(mutex_);
   while (!ending_) {
+    isWorkerComing_ = false;
     while (!waiting_.empty()) runNext(worker, lock);
     worker.isIdle = true;
     idle_.push_back(&worker);
@@ -96,7 +106,7 @@ void Dispatcher::runNext(Worker& worker, std::unique_lock<std::mutex>& lock) {
   waiting_.pop_front();
   if (cancelling_) task->cancel();
   worker.task = &*task;
-  lock.unlock();
+  callWorkerAndUnlock(lock);
 
   task->run();
 

@@ -40,7 +40,8 @@ class Dispatcher {
   struct Worker;
 
   bool knows(Name<4> tranId);
-  void addWorker();
+  void callWorkerAndUnlock(std::unique_lock<std::mutex>& lock);
+  bool addWorker();
   void work(Worker& worker);
   void runNext(Worker& worker, std::unique_lock<std::mutex>& lock);
 
@@ -53,6 +54,7 @@ class Dispatcher {
   std::list<Worker> workers_;
   std::vector<Worker*> idle_;  // the latest is woken first, since its cache is warm
   std::uint32_t lastNumber_ = 0;
+  bool isWorkerComing_ = false;
   bool closed_ = false;
   bool cancelling_ = false;
   bool ending_ = false;
