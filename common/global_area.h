@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "common/national_letters.h"
+#include "common/published.h"
 #include "platform/far/far.h"
 #include "platform/ipc/semaphore.h"
 
@@ -60,7 +61,7 @@ struct QrnGlobalArea {
   Reserved<48> reserved80;
   Name<8> sysName;
   Reserved<18> reserved136;
-  StopState stopState;  // written by system control
+  Published<StopState> stopState;  // written by system control
   StartupTracing startupTracing;
   Reserved<93> reserved156;
   Name<4> sysId;
@@ -86,7 +87,7 @@ struct QrnGlobalArea {
   Reserved<18> reserved480;
   Le32 spareRequestSeed;  // the first bytes of a spare conversation request, its size word first
   Reserved<81> reserved502;
-  MonitorPhase phase;
+  Published<MonitorPhase> phase;
   Reserved<54> reserved584;
   LeInt16 priorityOffset;  // added to the priority of a shipped transaction
   Reserved<2> reserved640;

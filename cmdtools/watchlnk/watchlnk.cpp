@@ -58,7 +58,7 @@ class QueueLink {
 
     const bool wasOff = state_.facility == Facility::off;
     const Status status = switchOn(request->partner.value_or(own_.termId));
-    trace_.point(trace_class::kModuleExit, kSwitchOnEnds, task_.globalArea().stopState, status);
+    trace_.point(trace_class::kModuleExit, kSwitchOnEnds, task_.globalArea().stopState.value(), status);
     if (wasOff && staysInTask()) serveWhileWatching();
   }
 

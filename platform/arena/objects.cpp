@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/arena/chunks.h"
+#include "platform/arena/ordering.h"
 #include "platform/arena/queue_store.h"
 
 namespace kova::arena {
@@ -81,6 +82,7 @@ Result<RawHandle> createObject(const Blueprint& blueprint) {
 
     if (blueprint.chunkSize != 0) {
       if (!takeChunk(object, blueprint.chunkSize)) break;
+      noteWakeUp();  // a peer may have freed the chunk on hearing from this process
       fillBytes(chunkOf(object).first(blueprint.zeroedSize), 0);
     }
     object.options = blueprint.options;

@@ -33,11 +33,12 @@ struct Awaited {
 Status EventHandle::post() const {
   Object* event = arena::placeOf(raw(), Kind::event);
   if (event == nullptr) return Status::invalidHandle;
+  const arena::Tag tag = arena::tagOf(raw());
   arena::noteSignal();
   State state = event->state.load();
   State posted;
   do {
-    if (state.tag != arena::tagOf(raw())) return Status::invalidHandle;
+    if (state.tag != tag) return Status::invalidHandle;
     if (state.count == std::numeric_limits<std::uint16_t>::max()) return Status::tooManyPosts;
     posted = state;
     if (posted.count++ == 0) ++posted.value;

@@ -29,15 +29,14 @@ HostedMonitor::HostedMonitor(const std::map<std::string, Program>& programs) {
   monitor_ = std::make_unique<monitor::Monitor>();
   monitor::assemble(*monitor_);
   for (const auto& [name, program] : programs) {
-    monitor_->programs().addBuiltIn(Name<8>(name), [body = program](monitor::Task& task, Bytes commarea) {
-      runAsProgram(task, commarea, body);
-    });
+    monitor_->programs().addBuiltIn(
+        Name<8>(name), [body = program](monitor::Task& task, Bytes commarea) { runAsProgram(task, commarea, body); });
   }
   monitor_->programs().addBuiltIn(kLambda, [](monitor::Task& task, Bytes commarea) {
     runAsProgram(task, commarea, task.findState<Lambda>()->program);
   });
   thread_ = std::thread([this] { monitor_->run(); });
-  if (!waitUntil([this] { return std::atomic_ref(monitor_->global().phase) == MonitorPhase::ready; })) std::abort();
+  if (!waitUntil([this] { return monitor_->global().phase == MonitorPhase::ready; })) std::abort();
 }
 
 HostedMonitor::~HostedMonitor() {
