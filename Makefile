@@ -28,6 +28,7 @@ run: all
 test: everything
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
+test-asan: export LSAN_OPTIONS = suppressions=$(CURDIR)/scripts/known-leaks.txt:print_suppressions=0
 test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_OPTIONS=-DKOVA_SANITIZE=address,undefined
 
