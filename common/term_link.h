@@ -11,6 +11,7 @@
 //   copies the reply, posts `replyTaken`      ->
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,6 +52,10 @@ struct TermLink {
   os::EventHandle replyReady;
   os::EventHandle replyTaken;
   Le16 giveUp;  // anything but 0 makes the monitor side stop waiting
+
+  // No semaphore orders `giveUp`: either side reads and writes it at any moment. A shared block begins on an
+  // even address, so the word is aligned.
+  std::atomic_ref<std::uint16_t> giveUpWord() { return std::atomic_ref(reinterpret_cast<std::uint16_t&>(giveUp)); }
 };
 
 static_assert(sizeof(TermEvent) == 22 && offsetof(TermEvent, command) == 6 && offsetof(TermEvent, data) == 16);

@@ -13,6 +13,11 @@ constexpr std::uint16_t kInterrupted = 1;
 // The terminal client drops the writes of this transaction.
 constexpr Name<4> kSignOff = "CESF";
 
+// Never writes over the word of an owner who leaves in the same moment.
+bool replaceGiveUp(TermLink& link, std::uint16_t expected, std::uint16_t next) {
+  return link.giveUpWord().compare_exchange_strong(expected, next);
+}
+
 }  // namespace
 
 Link::Link(os::SharedBlock block, os::ProcessId owner, bool isPseudoTerminal, Client& client)
@@ -25,7 +30,7 @@ Link::Link(os::SharedBlock block, os::ProcessId owner, bool isPseudoTerminal, Cl
       readBufferLoan_(ConstBytes(readBuffer_)) {}
 
 bool Link::ownerIsGone() const {
-  return shared_.giveUp == TermLink::kOwnerGone || !os::isAlive(owner_) || !shared_.eventPosted.postCount();
+  return shared_.giveUpWord() == TermLink::kOwnerGone || !os::isAlive(owner_) || !shared_.eventPosted.postCount();
 }
 
 void Link::serve(const WJXEIBLK& task) {
@@ -56,13 +61,12 @@ std::optional<Input> Link::read(TerminalCommand command, std::stop_token cancell
   std::uint32_t result = 0;
   {
     const std::stop_callback interrupt(cancellation, [this] {
-      if (shared_.giveUp == 0) shared_.giveUp = kInterrupted;
+      replaceGiveUp(shared_, 0, kInterrupted);
       shared_.replyReady.post();
     });
     result = client_(&request_);
   }
-  if (shared_.giveUp == kInterrupted) {
-    shared_.giveUp = 0;
+  if (replaceGiveUp(shared_, kInterrupted, 0)) {
     shared_.replyTaken.post();  // for an owner who replied in that very moment
   }
   if (result != 0) return std::nullopt;

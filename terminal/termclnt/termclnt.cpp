@@ -113,7 +113,7 @@ class Exchange {
     return status;
   }
 
-  [[nodiscard]] bool ownerGaveUp() const { return link_->giveUp != 0; }
+  [[nodiscard]] bool ownerGaveUp() const { return link_->giveUpWord() != 0; }
 
   TermReq& request_;
   TerminalIo& io_;

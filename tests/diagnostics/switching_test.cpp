@@ -19,7 +19,7 @@ monitor::Terminal& inMonitor(HostedMonitor& monitor, const Terminal& terminal) {
 // As if the terminal's owner had been killed.
 void lose(HostedMonitor& monitor, const Terminal& terminal) {
   monitor::Terminal& lost = inMonitor(monitor, terminal);
-  lost.entry().get()->link.get()->giveUp = TermLink::kOwnerGone;
+  lost.entry().get()->link.get()->giveUpWord() = TermLink::kOwnerGone;
   lost.checkOwner();
 }
 

@@ -104,11 +104,11 @@ TEST_F(Termclnt, AWaitEndsWhenTheOwnerGivesUpOrGoes) {
   os::setClockSpeed(100);
   auto abandoned = ask(readModified);
   take(TermEventKind::converse);
-  link_.giveUp = TermLink::kOwnerGone;
+  link_.giveUpWord() = TermLink::kOwnerGone;
   EXPECT_EQ(abandoned.get(), codeOf(Status::timeout));
   EXPECT_EQ(request_.io.command, failed);
 
-  link_.giveUp = 0;
+  link_.giveUpWord() = 0;
   auto orphaned = ask(readBuffer);
   take(TermEventKind::converse);
   replyReady_.close();

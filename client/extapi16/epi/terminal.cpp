@@ -53,7 +53,7 @@ Status TerminalBlock::waitUntilReplyTaken(os::Milliseconds limit, os::ProcessId 
   return replyTaken_.wait(limit, monitor);
 }
 
-void TerminalBlock::abandon() const { link().giveUp = TermLink::kOwnerGone; }
+void TerminalBlock::abandon() const { link().giveUpWord() = TermLink::kOwnerGone; }
 
 Result<os::SharedBlock> sharedCopyOf(ConstBytes data) {
   auto block = os::SharedBlock::allocate(data.size(), os::Sharing::gettable);
