@@ -69,6 +69,23 @@ struct Child::State {
   explicit State(std::string_view text) : input(text) {}
   ~State() { kill(); }
 
+  // Forks, and says whether this is the copy.
+  bool split(const ChildOptions& options) {
+    const pid_t parent = getpid();
+    std::fflush(nullptr);
+    pid = ::fork();
+    if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
+    if (pid > 0) return false;
+
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(kCannotRun);
+    input.becomeStream(STDIN_FILENO);
+    output.becomeStream(STDOUT_FILENO);
+    errors.becomeStream(STDERR_FILENO);
+    applyInChild(options);
+    return true;
+  }
+
   void collect(int flags) {
     int status = 0;
     if (result != kStillRunning || waitpid(pid, &status, flags) != pid) return;
@@ -99,32 +116,22 @@ Child::~Child() = default;
 Child Child::fork(const std::function<int()>& body, const ChildOptions& options) {
   Child child;
   child.state_ = std::make_unique<State>(options.input);
-  State& state = *child.state_;
-  const pid_t parent = getpid();
-  std::fflush(nullptr);
-  state.pid = ::fork();
-  if (state.pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (state.pid > 0) return child;
-
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(kCannotRun);
-  state.input.becomeStream(STDIN_FILENO);
-  state.output.becomeStream(STDOUT_FILENO);
-  state.errors.becomeStream(STDERR_FILENO);
-  applyInChild(options);
-  runAndExit(body);
+  if (child.state_->split(options)) runAndExit(body);
+  return child;
 }
 
+// The copy stays away from exit handlers: another thread may have held their lock at the moment of the fork.
 Child Child::spawn(const std::vector<std::string>& command, const ChildOptions& options) {
   std::vector<char*> arguments;
   for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
   arguments.push_back(nullptr);
-  const auto replaceProgram = [&arguments] {
-    execvp(arguments.front(), arguments.data());
-    std::perror(arguments.front());
-    return kCannotRun;
-  };
-  return fork(replaceProgram, options);
+  Child child;
+  child.state_ = std::make_unique<State>(options.input);
+  if (!child.state_->split(options)) return child;
+
+  execvp(arguments.front(), arguments.data());
+  std::perror(arguments.front());
+  _exit(kCannotRun);
 }
 
 int Child::wait(std::chrono::milliseconds limit) {
