@@ -30,8 +30,11 @@ void ExternalCalls::servePendingCall(Task& task) {
   auto* const anchor = monitor_.global().listenerAnchor.as<XcListenerAnchor>().get();
   if (anchor == nullptr || task.facility() != nullptr) return;
 
+  // A worker keeps the buffer of its last call's COMMAREA, so that a call allocates nothing.
+  thread_local Call call;
   SlotCaller caller(*anchor, task);
-  if (Call call; caller.takeOldest(call)) units_.run(task, caller, std::move(call));
+  if (caller.takeOldest(call)) units_.run(task, caller, call);
+  call.commarea.clear();
 }
 
 }  // namespace kova::monitor

@@ -178,7 +178,7 @@ void QueueServer::beginUnit(const std::shared_ptr<Conversation>& request) {
     former->turn = Conversation::Turn::over;
     requestCame_.notify_all();
   }
-  const auto run = [this, request, first = request->request](Task& task) {
+  const auto run = [this, request, first = request->request](Task& task) mutable {
     units_.run(task, *request, first);
     end(*request);
   };

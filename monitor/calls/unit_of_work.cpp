@@ -12,7 +12,7 @@ namespace {
 
 class Unit {
  public:
-  Unit(Task& task, Caller& caller, Call first) : task_(task), caller_(caller), call_(std::move(first)) {
+  Unit(Task& task, Caller& caller, Call& first) : task_(task), caller_(caller), call_(first) {
     task.start().startCode = kStartedByCall;
   }
 
@@ -97,18 +97,19 @@ class Unit {
 
   Task& task_;
   Caller& caller_;
-  Call call_;
+  Call& call_;
   bool isOpen_ = false;  // the last call has kept the unit open
 };
 
 }  // namespace
 
-void UnitsOfWork::run(Task& task, Caller& caller, Call first) {
+void UnitsOfWork::run(Task& task, Caller& caller, Call& first) {
   class Entry {
    public:
     Entry(UnitsOfWork& units, Running running) : units_(units) {
       const std::lock_guard lock(units_.mutex_);
-      position_ = units_.running_.insert(units_.running_.end(), running);
+      units_.running_.emplace_back(running);
+      position_ = std::prev(units_.running_.end());
     }
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
@@ -119,12 +120,12 @@ void UnitsOfWork::run(Task& task, Caller& caller, Call first) {
 
    private:
     UnitsOfWork& units_;
-    std::list<Running>::iterator position_;
+    RecycledList<Running>::iterator position_;
   };
 
   const Entry entry(*this, {caller.process(), &task});
   if (!os::isAlive(caller.process())) task.cancel();
-  Unit(task, caller, std::move(first)).run();
+  Unit(task, caller, first).run();
 }
 
 void UnitsOfWork::cancelTasksOf(os::ProcessId process) {

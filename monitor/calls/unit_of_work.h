@@ -1,11 +1,11 @@
 // Runs the calls of one unit of work in a task, whichever way they reached the monitor.
 #pragma once
 
-#include <list>
 #include <mutex>
 #include <vector>
 
 #include "common/external_call.h"
+#include "monitor/core/recycled_list.h"
 #include "monitor/core/task.h"
 #include "platform/process/process.h"
 
@@ -41,18 +41,19 @@ class Caller {
 class UnitsOfWork {
  public:
   // Returns when the unit has been committed or rolled back. Should the caller die, the task is cancelled.
-  void run(Task& task, Caller& caller, Call first);
+  // `call` comes with the first request, takes each later one in turn, and is left with the last answer.
+  void run(Task& task, Caller& caller, Call& call);
 
  private:
   struct Running {
-    os::ProcessId caller;
-    Task* task;
+    os::ProcessId caller = os::kNoProcess;
+    Task* task = nullptr;
   };
 
   void cancelTasksOf(os::ProcessId process);
 
   std::mutex mutex_;
-  std::list<Running> running_;
+  RecycledList<Running> running_;
   os::DeathWatch deathWatch_{[this](os::ProcessId process) { cancelTasksOf(process); }};
 };
 

@@ -20,6 +20,7 @@ struct Dispatcher::Worker {
   std::condition_variable wake;
   bool isIdle = false;
   Task* task = nullptr;
+  TaskStorage storage;
   os::Thread thread;
 };
 
@@ -58,7 +59,7 @@ StartResult Dispatcher::start(TaskStart start) {
 
   std::unique_lock lock(mutex_);
   if (closed_) return StartResult::stopping;
-  waiting_.push_back(std::move(start));
+  waiting_.emplace_back(std::move(start));
   ++unfinished_;
   callWorkerAndUnlock(lock);
   return StartResult::started;
@@ -102,7 +103,7 @@ void Dispatcher::work(Worker& worker) {
 
 void Dispatcher::runNext(Worker& worker, std::unique_lock<std::mutex>& lock) {
   lastNumber_ = lastNumber_ % kMaxTaskNumber + 1;
-  std::optional<Task> task(std::in_place, monitor_, lastNumber_, std::move(waiting_.front()));
+  std::optional<Task> task(std::in_place, monitor_, lastNumber_, std::move(waiting_.front()), worker.storage);
   waiting_.pop_front();
   if (cancelling_) task->cancel();
   worker.task = &*task;
@@ -115,6 +116,8 @@ void Dispatcher::runNext(Worker& worker, std::unique_lock<std::mutex>& lock) {
   // The task's facility and body go with it, and may call the dispatcher as they do.
   lock.unlock();
   task.reset();
+  // Nobody can reach the task any more, so nobody can cancel its successor through it.
+  if (worker.storage.cancellation.stop_requested()) worker.storage.cancellation = std::stop_source();
   lock.lock();
   if (--unfinished_ == 0) allDone_.notify_all();
 }

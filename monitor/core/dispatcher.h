@@ -2,12 +2,12 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <list>
 #include <map>
 #include <mutex>
 
+#include "monitor/core/recycled_list.h"
 #include "monitor/core/task.h"
 
 namespace kova::monitor {
@@ -49,7 +49,7 @@ class Dispatcher {
   std::map<Name<4>, std::function<void(Task&)>> builtIn_;
   std::mutex mutex_;
   std::condition_variable allDone_;
-  std::deque<TaskStart> waiting_;
+  RecycledList<TaskStart> waiting_;
   std::size_t unfinished_ = 0;  // waiting or running
   std::list<Worker> workers_;
   std::vector<Worker*> idle_;  // the latest is woken first, since its cache is warm

@@ -2,12 +2,12 @@
 // The task's own thread only.
 #pragma once
 
-#include <list>
 #include <optional>
 #include <vector>
 
 #include "monitor/core/handle_labels.h"
 #include "monitor/core/programs.h"
+#include "monitor/core/recycled_list.h"
 
 namespace kova::monitor {
 
@@ -46,7 +46,12 @@ struct LinkLevel {
 
 class LinkStack {
  public:
-  explicit LinkStack(Task& task) : task_(task) {}
+  LinkStack(Task& task, RecycledList<LinkLevel>& levels) : task_(task), levels_(levels) {}
+  LinkStack(const LinkStack&) = delete;
+  LinkStack& operator=(const LinkStack&) = delete;
+  ~LinkStack() {
+    while (!levels_.empty()) levels_.pop_back();
+  }
 
   // Throws Abend when the programs are nested too deeply.
   LinkLevel& push(const Program& program, Bytes commarea);
@@ -64,7 +69,7 @@ class LinkStack {
   std::optional<Transfer> transferToAbendExit(const LinkLevel& level);
 
   Task& task_;
-  std::list<LinkLevel> levels_;
+  RecycledList<LinkLevel>& levels_;  // empty between tasks
 };
 
 }  // namespace kova::monitor

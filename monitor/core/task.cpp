@@ -21,7 +21,7 @@ thread_local Task* currentTask = nullptr;
 
 }  // namespace
 
-Task::Task(Monitor& monitor, std::uint32_t number, TaskStart start)
+Task::Task(Monitor& monitor, std::uint32_t number, TaskStart start, TaskStorage& storage)
     : user(start.user),
       monitor_(monitor),
       number_(number),
@@ -30,7 +30,9 @@ Task::Task(Monitor& monitor, std::uint32_t number, TaskStart start)
       area_(monitor.prototypeArea()),
       trace_(area_),
       blockLoan_(bytesOf(block_)),
-      areaLoan_(bytesOf(area_)) {
+      areaLoan_(bytesOf(area_)),
+      levels_(*this, storage.levels),
+      cancellation_(storage.cancellation) {
   area_.currentTask = blockAddress();
   block_.taskArea = areaLoan_.address<QrnTaskArea>();
   block_.entry = monitor.commandEntry();

@@ -17,6 +17,7 @@
 #include "monitor/core/facility.h"
 #include "monitor/core/lent_buffer.h"
 #include "monitor/core/link_stack.h"
+#include "monitor/core/recycled_list.h"
 #include "monitor/core/request.h"
 #include "monitor/core/sign_on.h"
 
@@ -55,6 +56,13 @@ struct NextTransaction {
   std::vector<Byte> commarea;
 };
 
+// What a worker thread keeps from one task to the next, so that starting a task allocates nothing once the
+// monitor has warmed up. The worker's thread only.
+struct TaskStorage {
+  std::stop_source cancellation;  // replaced once a task has been cancelled
+  RecycledList<LinkLevel> levels;
+};
+
 // What a family of commands keeps for one task: see Task::state. It is destroyed when the task ends.
 class TaskState {
  public:
@@ -82,7 +90,7 @@ class Watcher {
 
 class Task {
  public:
-  Task(Monitor& monitor, std::uint32_t number, TaskStart start);
+  Task(Monitor& monitor, std::uint32_t number, TaskStart start, TaskStorage& storage);
   ~Task();
   Task(const Task&) = delete;
   Task& operator=(const Task&) = delete;
@@ -183,12 +191,12 @@ class Task {
   Tracer trace_;
   Loan blockLoan_;
   Loan areaLoan_;
-  LinkStack levels_{*this};
+  LinkStack levels_;
   std::vector<std::unique_ptr<TaskState>> states_;
   Abend abend_{};
   Name<8> abendProgram_{};
   bool abending_ = false;
-  std::stop_source cancellation_;
+  std::stop_source& cancellation_;
   std::atomic<Name<4>> cancelCode_{kAbendPurged};
 };
 

@@ -116,8 +116,11 @@ bool runDisplay(Task& watched, Watching& watching, const std::stop_token& interr
     // A last write is the task's own screen. Left on another terminal, a key would start what is typed on it.
     if (!task.runProgram(kDisplayProgram, bytesOf(watching.area())) && watching.watchesItself()) dialogue->flush();
   };
+  // Runs inside the watched task, on its thread, and so keeps apart from what that thread keeps for it.
+  TaskStorage storage;
   Task display(watched.monitor(), watched.number(),
-               {.tranId = watch::kSwitchTransaction, .facility = dialogue, .body = body, .user = watched.user});
+               {.tranId = watch::kSwitchTransaction, .facility = dialogue, .body = body, .user = watched.user},
+               storage);
   const std::stop_callback cancelToo(interruption, [&display] { display.cancel(); });
   display.run();
   return !display.abendCode();
