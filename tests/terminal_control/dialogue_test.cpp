@@ -47,6 +47,22 @@ TEST(Dialogue, ShowsTheLastScreenOnlyWhenTheChangesAreCommitted) {
   EXPECT_THAT(shown, testing::AllOf(testing::HasSubstr("ASP1"), Not(testing::HasSubstr("Saved"))));
 }
 
+TEST(Dialogue, PrintsTheScreenAndTextLaidOutForAPrinter) {
+  HostedMonitor monitor = monitorWith({{"PRNT", [](Task& task) {
+                                          task.sendText("Two lines\nof text");
+                                          EXPECT_EQ(task.issue(Command::issue, "       P"), Condition::normal);
+                                          // NLEOM and FORMFEED, and PRINT without a line width.
+                                          const std::string_view text = "First line\nand a second";
+                                          task.block().length = static_cast<std::uint16_t>(text.size());
+                                          task.issue(Command::send, "TF N  LP     F", {{}, asBytes(text)});
+                                        }}});
+  Terminal terminal;
+  terminal.run("PRNT");
+  const std::string screen = "Two lines" + std::string(71, ' ') + "\r\nof text" + std::string(73, ' ') + "\r\n";
+  EXPECT_EQ(terminal.printed(), screen + "\r\f First line\r\nand a second\r\n");
+  EXPECT_EQ(terminal.row(2), "of text");
+}
+
 TEST(Dialogue, ReceivesInEveryForm) {
   HostedMonitor monitor =
       monitorWith({{"TALK", [](Task& task) {
