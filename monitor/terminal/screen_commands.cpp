@@ -227,12 +227,9 @@ bool asksToPrint(Task& task, const Request& request) {
   return task.facility<Dialogue>() != nullptr && request.has(kIssuePrint);
 }
 
-// The terminal prints its screen, as the print key would, at once; the screen and the keyboard stay as they are.
+// As the print key would; the keyboard stays as it is.
 Response issuePrint(Task& task, const Request&) {
-  Dialogue& dialogue = dialogueOf(task);
-  dialogue.send({.command = TerminalCommand::write,
-                 .control = static_cast<char>(stream::encodeSixBits(wcc::kStartPrint | wcc::kPrint80))});
-  dialogue.flush();
+  dialogueOf(task).print(static_cast<char>(stream::encodeSixBits(wcc::kStartPrint | wcc::kPrint80)));
   return {};
 }
 

@@ -104,12 +104,17 @@ TEST(Dialogue, CarriesAPseudoConversationPastAStartedTaskThatKeepsOffTheScreen) 
                                           task.send("Turns " + turns + ".");
                                           if (task.aid() != Aid::pf3) task.returnTo("TURN", turns);
                                         }},
-                                       {"HUSH", [&](Task&) { quietOneRan = true; }}});
+                                       {"HUSH", [&](Task& task) {
+                                          // Printing the screen leaves it as it is.
+                                          task.issue(Command::issue, "       P");
+                                          quietOneRan = true;
+                                        }}});
   Terminal terminal;
   EXPECT_THAT(terminal.run("TURN").press(Aid::clear), Shows("Turns **."));
   monitor.run([&](Task& task) { task.start("HUSH", {.terminal = Name<4>(terminal.id())}); });
   ASSERT_TRUE(waitUntil([&] { return quietOneRan.load(); }));
   EXPECT_THAT(terminal.press(Aid::pf3), Shows("Turns ***."));
+  EXPECT_THAT(terminal.printed(), testing::StartsWith("Turns **."));
   EXPECT_THAT(terminal.press(Aid::enter), Shows("Turns *."));
 }
 
