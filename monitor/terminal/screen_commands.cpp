@@ -80,11 +80,12 @@ std::optional<stream::Position> statedCursor(const Request& request, const Scree
   return std::min(static_cast<unsigned>(request.block().cursor) + 1, format.cells());
 }
 
-// Breaks lines between words and at new-line characters; nothing when the screen cannot hold them all.
-std::optional<std::vector<std::string_view>> textLines(std::string_view text, const ScreenFormat& format) {
+// Breaks lines between words and at new-line characters; nothing when there would be more than `most`.
+std::optional<std::vector<std::string_view>> textLines(std::string_view text, const ScreenFormat& format,
+                                                       std::size_t most) {
   std::vector<std::string_view> lines;
   while (!trimmedRight(text).empty()) {
-    if (lines.size() == format.rows) return std::nullopt;
+    if (lines.size() == most) return std::nullopt;
     std::string_view line = upTo(text, '\n');
     if (line.size() > format.columns)
       line = line.substr(0, std::min<std::size_t>(line.rfind(' ', format.columns), format.columns));
@@ -96,10 +97,11 @@ std::optional<std::vector<std::string_view>> textLines(std::string_view text, co
 }
 
 // Each line on a row of its own; with NLEOM one after the other, each ended by a new-line character and the
-// last by an end-of-message character, so that a printer prints them as lines however wide it is.
+// last by an end-of-message character, so that a printer prints them as lines however wide it is, and a page
+// may have more lines than the screen has rows.
 bool layOutText(stream::Builder& orders, std::string text, const Request& request, const ScreenFormat& format) {
   if (request.has(kFormFeed)) text.insert(text.begin(), kFormFeedCharacter);
-  const auto lines = textLines(text, format);
+  const auto lines = textLines(text, format, request.has(kNewLines) ? format.cells() : format.rows);
   if (!lines) return false;
   if (!request.has(kNewLines)) {
     for (unsigned row = 1; row <= lines->size(); ++row) orders.at(row, 1).text((*lines)[row - 1]);

@@ -48,18 +48,20 @@ TEST(Dialogue, ShowsTheLastScreenOnlyWhenTheChangesAreCommitted) {
 }
 
 TEST(Dialogue, PrintsTheScreenAndTextLaidOutForAPrinter) {
+  define("terminal SHRT rows=2");
   HostedMonitor monitor = monitorWith({{"PRNT", [](Task& task) {
                                           task.sendText("Two lines\nof text");
                                           EXPECT_EQ(task.issue(Command::issue, "       P"), Condition::normal);
-                                          // NLEOM and FORMFEED, and PRINT without a line width.
-                                          const std::string_view text = "First line\nand a second";
+                                          // NLEOM and FORMFEED, and PRINT without a line width; the lines need
+                                          // not fit the rows.
+                                          const std::string_view text = "First line\nand a second\nand a third";
                                           task.block().length = static_cast<std::uint16_t>(text.size());
                                           task.issue(Command::send, "TF N  LP     F", {{}, asBytes(text)});
                                         }}});
-  Terminal terminal;
+  Terminal terminal({.model = "SHRT"});
   terminal.run("PRNT");
   const std::string screen = "Two lines" + std::string(71, ' ') + "\r\nof text" + std::string(73, ' ') + "\r\n";
-  EXPECT_EQ(terminal.printed(), screen + "\r\f First line\r\nand a second\r\n");
+  EXPECT_EQ(terminal.printed(), screen + "\r\f First line\r\nand a second\r\nand a third\r\n");
   EXPECT_EQ(terminal.row(2), "of text");
 }
 
