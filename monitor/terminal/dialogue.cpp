@@ -130,6 +130,11 @@ void Dialogue::flush() {
     keyboardLocked_ = false;
 }
 
+void Dialogue::print(char control) {
+  flush();
+  if (!transmit({.command = TerminalCommand::write, .control = control})) abandon();
+}
+
 std::string Dialogue::receive(Case letters) {
   Input input = unread_ ? *std::exchange(unread_, std::nullopt) : read(TerminalCommand::readModified);
   keyboardLocked_ = true;

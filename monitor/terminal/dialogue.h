@@ -49,6 +49,10 @@ class Dialogue : public Facility {
   void send(Write write);
   void flush();
 
+  // Has the terminal print what it shows at once, after what is held back. The screen stays as it is, so a task
+  // that only prints keeps off it.
+  void print(char control);
+
   // The input that the task has not had yet, else the next that the operator sends. Sets EIBAID and EIBCPOSN.
   std::string receive(Case letters);
 

@@ -17,6 +17,7 @@ constexpr Option kMap{9, 'M'};
 
 constexpr Option kText{0, 'T'};
 constexpr Option kCursor{2, 'C'};
+constexpr Option kNewLines{3, 'N'};
 constexpr Option kAlarm{4, 'A'};
 constexpr Option kErase{5, 'E'};
 constexpr Option kEraseUnprotected{5, '1'};
@@ -27,6 +28,14 @@ constexpr Option kControl{9, 'C'};
 constexpr Option kControlCharacter{9, '1'};
 constexpr Option kResetModified{11, 'F'};
 constexpr Option kDataOnly{12, 'D'};
+constexpr Option kFormFeed{13, 'F'};
+
+constexpr Option kIssuePrint{7, 'P'};
+
+// Printer controls, in their ASCII form: a printer honours them when it prints unformatted.
+constexpr char kFormFeedCharacter = '\f';
+constexpr char kNewLine = '\n';
+constexpr char kEndOfMessage = 0x19;
 
 constexpr Option kSet{0, 'S'};
 constexpr Option kBuffer{5, 'B'};
@@ -51,7 +60,8 @@ char controlCharacter(const Request& request) {
   unsigned bits = wcc::kFreeKeyboard;
   if (plain || request.has(kResetModified)) bits |= wcc::kResetModified;
   if (request.has(kAlarm)) bits |= wcc::kAlarm;
-  if (request.has(kPrint)) bits |= wcc::kStartPrint | wcc::kPrint80;
+  // Text laid out with new-line characters is printed as it stands, its lines ended by them.
+  if (request.has(kPrint)) bits |= wcc::kStartPrint | (request.has(kNewLines) ? 0 : wcc::kPrint80);
   return static_cast<char>(stream::encodeSixBits(bits));
 }
 
@@ -70,17 +80,38 @@ std::optional<stream::Position> statedCursor(const Request& request, const Scree
   return std::min(static_cast<unsigned>(request.block().cursor) + 1, format.cells());
 }
 
-// Breaks lines between words and at new-line characters. False when the screen cannot hold them all.
-bool layOutText(stream::Builder& orders, std::string_view text, const ScreenFormat& format) {
-  for (unsigned row = 1; !trimmedRight(text).empty(); ++row) {
-    if (row > format.rows) return false;
+// Breaks lines between words and at new-line characters; nothing when there would be more than `most`.
+std::optional<std::vector<std::string_view>> textLines(std::string_view text, const ScreenFormat& format,
+                                                       std::size_t most) {
+  std::vector<std::string_view> lines;
+  while (!trimmedRight(text).empty()) {
+    if (lines.size() == most) return std::nullopt;
     std::string_view line = upTo(text, '\n');
     if (line.size() > format.columns)
       line = line.substr(0, std::min<std::size_t>(line.rfind(' ', format.columns), format.columns));
-    orders.at(row, 1).text(line);
+    lines.push_back(line);
     text.remove_prefix(line.size());
     if (text.starts_with(' ') || text.starts_with('\n')) text.remove_prefix(1);
   }
+  return lines;
+}
+
+// Each line on a row of its own; with NLEOM one after the other, each ended by a new-line character and the
+// last by an end-of-message character, so that a printer prints them as lines however wide it is, and a page
+// may have more lines than the screen has rows.
+bool layOutText(stream::Builder& orders, std::string text, const Request& request, const ScreenFormat& format) {
+  if (request.has(kFormFeed)) text.insert(text.begin(), kFormFeedCharacter);
+  const auto lines = textLines(text, format, request.has(kNewLines) ? format.cells() : format.rows);
+  if (!lines) return false;
+  if (!request.has(kNewLines)) {
+    for (unsigned row = 1; row <= lines->size(); ++row) orders.at(row, 1).text((*lines)[row - 1]);
+    return true;
+  }
+  std::string printed;
+  for (const std::string_view line : *lines) (printed += line) += kNewLine;
+  if (!printed.empty()) printed.back() = kEndOfMessage;
+  if (printed.size() > format.cells()) return false;
+  orders.at(1).text(printed);
   return true;
 }
 
@@ -88,8 +119,9 @@ Response sendWithoutMap(Dialogue& dialogue, const Request& request) {
   const ScreenFormat& format = dialogue.format();
   stream::Builder orders(format.columns);
   if (!request.has(kText)) {
+    if (request.has(kFormFeed)) orders.text(std::string_view(&kFormFeedCharacter, 1));
     orders.raw(outputOf(request));
-  } else if (!layOutText(orders, asText(outputOf(request)), format)) {
+  } else if (!layOutText(orders, std::string(asText(outputOf(request))), request, format)) {
     return Condition::lengErr;
   }
   if (const auto cursor = statedCursor(request, format)) orders.at(*cursor).cursor();
@@ -193,6 +225,16 @@ bool isForTerminal(Task& task, const Request& request) {
   return task.facility<Dialogue>() != nullptr && !request.has(kConversation);
 }
 
+bool asksToPrint(Task& task, const Request& request) {
+  return task.facility<Dialogue>() != nullptr && request.has(kIssuePrint);
+}
+
+// As the print key would; the keyboard stays as it is.
+Response issuePrint(Task& task, const Request&) {
+  dialogueOf(task).print(static_cast<char>(stream::encodeSixBits(wcc::kStartPrint | wcc::kPrint80)));
+  return {};
+}
+
 }  // namespace
 
 void serveScreenCommands(CommandTable& commands, MapLibrary& maps) {
@@ -203,6 +245,7 @@ void serveScreenCommands(CommandTable& commands, MapLibrary& maps) {
     return request.has(kMap) ? withMap(maps, task, request, receiveMap) : receive(task, request);
   });
   commands.serve(Command::converse, isForTerminal, converse);
+  commands.serve(Command::issue, asksToPrint, issuePrint);
 }
 
 }  // namespace kova::monitor

@@ -1,4 +1,4 @@
-// SEND, RECEIVE and CONVERSE for a task that has a terminal. The forms that name a conversation are left
+// SEND, RECEIVE, CONVERSE and ISSUE PRINT for a task that has a terminal. The forms that name a conversation are left
 // to whoever serves those.
 #pragma once
 

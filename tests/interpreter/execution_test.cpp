@@ -88,8 +88,11 @@ TEST_F(CeciRuns, ValuesReachTheirFields) {
           {"FORMATTIME ABSTIME(86400000) DATESEP YYMMDD(&D)", kNormal, "YYMMDD", "00/01/02"},
           {"FORMATTIME A(0) DAYC(&A) DAYOFM(&A) DAYOFW(&A) MO(&A) TIME(&D) YEAR(&B)", kNormal, "YEAR", "1900"},
           {"DUMP DUMPCODE(TEST) FROM(&DATA)"},
+          {"SEND TEXT FROM(HELLO) ERASE"},
+          {"ISSUE PRINT"},
           {"SEND CONTROL ERASE CURSOR(85)"}});
   EXPECT_EQ(terminal.press(Aid::pf6).cursor(), (Place{2, 6}));
+  EXPECT_THAT(terminal.printed(), testing::StartsWith("HELLO "));
 }
 
 TEST_F(CeciRuns, InquiriesAndTheirBrowses) {
@@ -112,9 +115,9 @@ TEST_F(CeciRuns, InquiriesAndTheirBrowses) {
 TEST_F(CeciRuns, WhatTheMonitorDoesNotServeNeverSaysNormal) {
   for (const std::string_view line :
        {"ENTER TRACENUM(1)", "INQUIRE PROGRAM(UPPER)", "INQUIRE SYSTEM", "INQUIRE TASK", "INQUIRE TRACEDEST",
-        "INQUIRE TRANSACTION START", "ISSUE PRINT", "LOAD PROGRAM(UPPER)", "POST SET(&P)",
-        "SET PROGRAM(UPPER) DISABLED", "SET TASK(1) PURGE", "SET TRACEDEST AUXSTART", "SET TRANSACTION(CEBR) DISABLED",
-        "SUSPEND", "SIGNON USERID(A) PASSWORD(B) NEWPASSWORD(C)", "WRITE OPERATOR TEXT(HELLO)"}) {
+        "INQUIRE TRANSACTION START", "LOAD PROGRAM(UPPER)", "POST SET(&P)", "SET PROGRAM(UPPER) DISABLED",
+        "SET TASK(1) PURGE", "SET TRACEDEST AUXSTART", "SET TRANSACTION(CEBR) DISABLED", "SUSPEND",
+        "SIGNON USERID(A) PASSWORD(B) NEWPASSWORD(C)", "WRITE OPERATOR TEXT(HELLO)"}) {
     EXPECT_EQ(execute(line), "Abend AEIP INVREQ") << line;
   }
 }

@@ -47,6 +47,24 @@ TEST(Dialogue, ShowsTheLastScreenOnlyWhenTheChangesAreCommitted) {
   EXPECT_THAT(shown, testing::AllOf(testing::HasSubstr("ASP1"), Not(testing::HasSubstr("Saved"))));
 }
 
+TEST(Dialogue, PrintsTheScreenAndTextLaidOutForAPrinter) {
+  define("terminal SHRT rows=2");
+  HostedMonitor monitor = monitorWith({{"PRNT", [](Task& task) {
+                                          task.sendText("Two lines\nof text");
+                                          EXPECT_EQ(task.issue(Command::issue, "       P"), Condition::normal);
+                                          // NLEOM and FORMFEED, and PRINT without a line width; the lines need
+                                          // not fit the rows.
+                                          const std::string_view text = "First line\nand a second\nand a third";
+                                          task.block().length = static_cast<std::uint16_t>(text.size());
+                                          task.issue(Command::send, "TF N  LP     F", {{}, asBytes(text)});
+                                        }}});
+  Terminal terminal({.model = "SHRT"});
+  terminal.run("PRNT");
+  const std::string screen = "Two lines" + std::string(71, ' ') + "\r\nof text" + std::string(73, ' ') + "\r\n";
+  EXPECT_EQ(terminal.printed(), screen + "\r\f First line\r\nand a second\r\nand a third\r\n");
+  EXPECT_EQ(terminal.row(2), "of text");
+}
+
 TEST(Dialogue, ReceivesInEveryForm) {
   HostedMonitor monitor =
       monitorWith({{"TALK", [](Task& task) {
@@ -88,12 +106,17 @@ TEST(Dialogue, CarriesAPseudoConversationPastAStartedTaskThatKeepsOffTheScreen) 
                                           task.send("Turns " + turns + ".");
                                           if (task.aid() != Aid::pf3) task.returnTo("TURN", turns);
                                         }},
-                                       {"HUSH", [&](Task&) { quietOneRan = true; }}});
+                                       {"HUSH", [&](Task& task) {
+                                          // Printing the screen leaves it as it is.
+                                          task.issue(Command::issue, "       P");
+                                          quietOneRan = true;
+                                        }}});
   Terminal terminal;
   EXPECT_THAT(terminal.run("TURN").press(Aid::clear), Shows("Turns **."));
   monitor.run([&](Task& task) { task.start("HUSH", {.terminal = Name<4>(terminal.id())}); });
   ASSERT_TRUE(waitUntil([&] { return quietOneRan.load(); }));
   EXPECT_THAT(terminal.press(Aid::pf3), Shows("Turns ***."));
+  EXPECT_THAT(terminal.printed(), testing::StartsWith("Turns **."));
   EXPECT_THAT(terminal.press(Aid::enter), Shows("Turns *."));
 }
 

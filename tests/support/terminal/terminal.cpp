@@ -8,6 +8,7 @@
 #include "platform/base/text.h"
 #include "terminal/model/appearance.h"
 #include "terminal/model/editing.h"
+#include "terminal/model/printout.h"
 #include "terminal/model/reply.h"
 #include "terminal/model/write.h"
 #include "tests/support/terminal/connection.h"
@@ -115,6 +116,7 @@ class Terminal::State {
   model::Screen screen;
   Turn turn = Turn::idle;
   bool alarm = false;
+  std::string printed;
 
  private:
   void take(const Connection::Event& event) {
@@ -135,7 +137,10 @@ class Terminal::State {
     if (command == TerminalCommand::eraseAllUnprotected) return model::eraseAllUnprotected(screen);
     if (write.size() < 2) fail("a write came without its control character");
     model::applyWrite(screen, command != TerminalCommand::write, write[1], asBytes(write.substr(2)));
-    alarm = alarm || (stream::decodeSixBits(static_cast<Byte>(write[1])) & stream::wcc::kAlarm) != 0;
+    const unsigned control = stream::decodeSixBits(static_cast<Byte>(write[1]));
+    alarm = alarm || (control & stream::wcc::kAlarm) != 0;
+    if ((control & stream::wcc::kStartPrint) != 0)
+      printed += model::printoutOf(screen, model::PrintFormat::ofControl(screen, write[1])).bytes;
   }
 
   template <class Read>
@@ -287,6 +292,8 @@ bool Terminal::inTransaction() const {
 }
 
 bool Terminal::alarmSounded() const { return state_->alarm; }
+
+const std::string& Terminal::printed() const { return state_->printed; }
 
 std::ostream& operator<<(std::ostream& out, const Place& place) {
   return out << "row " << place.row << ", column " << place.column;

@@ -114,6 +114,9 @@ class Terminal {
   // Whether the alarm has sounded since the last key.
   [[nodiscard]] bool alarmSounded() const;
 
+  // What a printer would have received for the writes that asked the terminal to print, one after the other.
+  [[nodiscard]] const std::string& printed() const;
+
  private:
   class State;
   std::unique_ptr<State> state_;
