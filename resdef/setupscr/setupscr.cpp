@@ -90,13 +90,16 @@ class Dialogue {
   void keepInput() {
     if (!map_.isOn.typed()) showStoredTransaction();
     showStoredTerminals();
-    map_.isOn.setStyle(kChecked);
-    map_.tranId.setStyle(kChecked);
-    map_.choice.setStyle(kChecked);
+    map_.isOn.attribute = map_.tranId.attribute = map_.choice.attribute = kChecked.attribute;
   }
 
+  // What ENTER has looked at turns green, until a fault makes it red.
   void enter() {
     keepInput();
+    for (const FieldView field : {FieldView(map_.isOn), FieldView(map_.tranId), FieldView(map_.choice)}) {
+      field.setStyle(kChecked);
+    }
+    map_.termId.colour = kChecked.colour;
     if (!checkTransaction() || !checkChoice()) return;
     apply();
     say(kApplied);
