@@ -107,6 +107,19 @@ TEST_F(Conversions, AValueShownAsCharactersKeepsItsControlBytes) {
   EXPECT_EQ(hexAt(stored("001"), 25, 6), "41 00 01 C1 7F FF");
 }
 
+// The lines of a value are one text: what ends a line within it is the value's own.
+TEST_F(Conversions, AValueGoesOnFromLineToLineAsTyped) {
+  open(Action::add, "D");
+  person.enter();
+  open(Action::add, "1");
+  const std::string value = std::string(49, 'A') + " _XY";
+  person.fill("length", "53").fill("Value", "").type(value);
+  ASSERT_EQ(person.enter(), "QRN4818I");
+  EXPECT_EQ(stored("001").substr(25, 53), value);
+  EXPECT_EQ(person.enter({{"offset", "8"}}), "QRN4819I");
+  EXPECT_EQ(stored("001").substr(25, 53), value);
+}
+
 TEST_F(Conversions, ImportedCountsAreBounded) {
   auto wild = filledWith<resdefs::ConversionSelection>(0x7E);
   wild.key = {wild.kKind, "PC", "WILD", "001", ""};
