@@ -118,6 +118,17 @@ TEST_F(Links, BothPagesOfATerminalAreChecked) {
   EXPECT_EQ(person.value("Terminal id"), "");
 }
 
+// The warning comes between the add and the change of what was added.
+TEST_F(Links, ATerminalJustAddedTakesAQuestionedCodePage) {
+  Operator person(Choice::terminals);
+  person.open(Action::add, "T009", "MINE");
+  ASSERT_EQ(person.enter(), "QRN4769I");
+  person.press(Aid::pf8);
+  EXPECT_EQ(person.enter({{"Code page", "1004"}}), "QRN4702W");
+  EXPECT_EQ(person.enter(), "QRN4770I");
+  EXPECT_EQ(hexAt(storedRecord("TT009"), 94, 2), "EC 03");
+}
+
 TEST_F(Links, ClearUndoesTypingAndStaysOnItsPage) {
   Operator person(Choice::terminals);
   person.open(Action::update, "T004");
