@@ -96,7 +96,7 @@ void Screen::send(command::Task& task, const TblCommarea& state, const Report& r
 
   const auto position = report.cursorPosition();
   const auto cursor = position ? static_cast<std::int16_t>(*position) : command::Show::kMarkedField;
-  task.sendMap(mapset_, map_, data_, {.cursor = cursor, .freeKeyboard = true});
+  task.sendMap(mapset_, map_, data_, {.cursor = cursor});
 }
 
 bool Screen::isOpen(const InputField& input) const {
