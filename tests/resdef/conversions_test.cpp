@@ -34,6 +34,7 @@ TEST_F(Conversions, ATableFromItsDefaultEntryToItsEnd) {
 
   open(Action::add, "1");
   EXPECT_EQ(person.enter({{"length", "2"}, {"Value", "X'C1C2'"}}), "QRN4818I");
+  EXPECT_TRUE(person.fieldAt({23, 5}).bright);
   EXPECT_EQ(hexAt(stored("001"), 25, 2) + " / " + hexAt(stored("001"), 151, 2), "C1 C2 / FE FF");
   EXPECT_EQ(person.enter({{"Host CCSID", "500"}}), "QRN4819I");
   EXPECT_EQ(hexAt(stored("000"), 23, 2), "F4 01");
