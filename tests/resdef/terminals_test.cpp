@@ -17,6 +17,8 @@ TEST_F(Links, AConnectionFromItsAddToItsDelete) {
   first.open(Action::add, "SYSB", "MINE");
   EXPECT_EQ(first.enter({{"Kind", "TCP"}}), "");
   EXPECT_EQ(first.cursor(), first.inputAfter("Local host").start);
+  EXPECT_THAT(first.press(Aid::pf1), Shows("A TCP/IP connection"));
+  first.press(Aid::pf3);
   EXPECT_EQ(first.enter({{"Remote host", "HOST"}}), "QRN4829I");
   const std::string added = storedRecord("TSYSB");
   EXPECT_EQ(added.substr(29, 1) + added[511], "TS");
