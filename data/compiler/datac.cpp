@@ -1,5 +1,6 @@
 // datac build DATA-FOLDER OUTPUT-FOLDER: makes the keyed files that a new work directory starts with.
-// datac check DATA-FOLDER CODE-FOLDER...: finds the message ids that code names but that have no text.
+// datac check DATA-FOLDER CODE-FOLDER...: finds the message ids that code names but that have no text, and the
+// screens that have no help.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -132,11 +133,27 @@ void checkMessages(const fs::path& sources, std::span<const std::string> codeFol
   if (!missing.empty()) throw SourceError(missing + "Give each a line in data/messages.");
 }
 
+// As the help viewer does, looks at the first seven characters of a name only.
+void checkHelp(const fs::path& sources) {
+  constexpr std::size_t kSignificant = 7;
+  std::set<std::string> known;
+  for (const HelpItem& item : parseAll(sources / "help", ".help", parseHelp))
+    known.insert(item.id.substr(0, kSignificant));
+  std::string missing;
+  for (const Map& map : parseAll(sources / "maps", ".map", parseMaps)) {
+    if (!map.help.empty() && !known.contains(map.help.substr(0, kSignificant))) {
+      missing += map.line.place() + ": screen " + map.name + " has no help item " + map.help + "\n";
+    }
+  }
+  if (!missing.empty()) throw SourceError(missing + "Write each in data/help, or say 'help none' under the map.");
+}
+
 void run(std::span<const std::string> arguments) {
   if (arguments.size() == 3 && arguments[0] == "build") {
     for (const auto build : {buildDefinitions, buildScreens, buildTexts}) build(arguments[1], arguments[2]);
   } else if (arguments.size() >= 3 && arguments[0] == "check") {
     checkMessages(arguments[1], arguments.subspan(2));
+    checkHelp(arguments[1]);
   } else {
     throw SourceError("usage: datac build DATA-FOLDER OUTPUT-FOLDER | datac check DATA-FOLDER CODE-FOLDER...");
   }

@@ -61,6 +61,7 @@ struct Map {
   Line line;
   std::string name;
   std::string typeName;
+  std::string help;  // the help item that explains the screen: its name unless a 'help' line says; empty for none
   MapSettings settings;
   std::vector<DrawnRow> rows;
   std::vector<Member> members;

@@ -43,7 +43,8 @@ std::string declarations(const std::vector<Member>& members, unsigned fieldPrefi
 std::string symbolicMap(const Map& map) {
   std::string code = "struct " + map.typeName + " {\n";
   code += "  static constexpr Name<8> kMapset = \"" + map.settings.mapset + "\";\n";
-  code += "  static constexpr Name<8> kMap = \"" + map.name + "\";\n\n";
+  code += "  static constexpr Name<8> kMap = \"" + map.name + "\";\n";
+  code += "  static constexpr Name<8> kHelp = \"" + map.help + "\";\n\n";
   code += "  MapPrefix mapPrefix;\n" + declarations(map.members, map.settings.fieldPrefixSize, "  ") + "};\n";
   return code + "static_assert(sizeof(" + map.typeName + ") == " + std::to_string(map.symbolicSize) + ");\n\n";
 }

@@ -144,6 +144,10 @@ class MapParser {
     } else if (words[0] == "prefix") {
       settings.fieldPrefixSize = line.numberIn(operand(line, words), 3, 5);
       if (settings.fieldPrefixSize == 4) line.fail("a field prefix has 3 or 5 bytes");
+    } else if (words[0] == "help") {
+      std::string& help = openMap(line).map.help = operand(line, words);
+      line.requireFit("the help item", help, 8);
+      if (help == "none") help.clear();
     } else if (words[0] == "length") {
       openMap(line).statedSize = line.numberIn(operand(line, words), sizeof(MapPrefix), kLargestSymbolicMap);
     } else if (words[0] == "row") {
@@ -165,7 +169,8 @@ class MapParser {
     if (fileSettings_.mapset.empty()) line.fail("a 'mapset' line must come first");
     line.requireFit("the name", words[1], 8);
     requireIdentifier(line, words[2]);
-    open_ = OpenMap{.map = {.line = line, .name = words[1], .typeName = words[2], .settings = fileSettings_}};
+    open_ = OpenMap{
+        .map = {.line = line, .name = words[1], .typeName = words[2], .help = words[1], .settings = fileSettings_}};
   }
 
   // "|picture" or "|picture| name... @style... *count".

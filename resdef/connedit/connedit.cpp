@@ -133,10 +133,16 @@ class Connections : public GroupedTable {
     return addBegins || kindOnScreen() == nullptr ? rules.detailMap : kindOnScreen()->map;
   }
 
-  // QRNTCC1 to QRNTCC5 are explained by QRNTCS1 to QRNTCS5.
+  // The maps name the help items that explain them.
   [[nodiscard]] Name<8> helpItem() const override {
-    constexpr std::string_view kStem = "QRNTCS";
-    return Name<8>(std::string(kStem).append(state.mapName.view().substr(kStem.size())));
+    constexpr std::pair<Name<8>, Name<8>> kHelpItems[] = {
+        {maps::ConnectionList::kMap, maps::ConnectionList::kHelp},
+        {maps::AnyConnectionDetail::kMap, maps::AnyConnectionDetail::kHelp},
+        {maps::AppcDetail::kMap, maps::AppcDetail::kHelp},
+        {maps::NetbiosDetail::kMap, maps::NetbiosDetail::kHelp},
+        {maps::TcpDetail::kMap, maps::TcpDetail::kHelp}};
+    const auto* found = std::ranges::find(kHelpItems, state.mapName, &std::pair<Name<8>, Name<8>>::first);
+    return found == std::end(kHelpItems) ? maps::AnyConnectionDetail::kHelp : found->second;
   }
 
   // --- The screens ---

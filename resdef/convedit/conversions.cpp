@@ -25,9 +25,12 @@ void Conversions::layOutDetail(Screen& screen) {
   screen.input(values_.offset, map.offset);
   screen.input(values_.length, map.length);
 
+  // The value is one text over four lines.
   const auto lines = valueLines();
-  screen.input(lines[0], map.value);
-  for (std::size_t i = 1; i < lines.size(); ++i) screen.input(lines[i], map.moreValue[i - 1]);
+  screen.input(lines[0], map.value, Input::continued);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    screen.input(lines[i], map.moreValue[i - 1], i + 1 < lines.size() ? Input::continued : Input::usual);
+  }
   screen.input(values_.fieldCount, map.fieldCount);
 
   const std::size_t first = firstShownRow();

@@ -39,6 +39,7 @@ class Conversions : public table::Table {
                    .changedMeanwhile = "QRN4821E",
                    .gone = "QRN6504E",
                    .keyTaken = "QRN6513E"},
+      .brightInformation = true,
   };
 
   enum class Changed : char { no = 0, yes = 'Y' };

@@ -51,7 +51,7 @@ class Dialogue {
       switch (task_.aid()) {
         case Aid::enter: enter(); break;
         case Aid::pf1: help(); break;
-        case Aid::pf3: task_.sendText(messageLine(task_, kEnded), {.freeKeyboard = true}, kAnyCondition); return;
+        case Aid::pf3: task_.sendText(messageLine(task_, kEnded), {}, kAnyCondition); return;
         default:
           keepInput();
           say(kWrongKey);
@@ -62,7 +62,7 @@ class Dialogue {
  private:
   // False when the terminal is lost.
   bool exchange() {
-    task_.sendMap(map_, {.cursor = command::Show::kMarkedField, .freeKeyboard = true}, kAnyCondition);
+    task_.sendMap(map_, {.cursor = command::Show::kMarkedField}, kAnyCondition);
     map_ = {};
     const Condition condition = task_.receiveMap(map_, kAnyCondition);
     return condition == Condition::normal || condition == Condition::mapFail;
@@ -90,13 +90,16 @@ class Dialogue {
   void keepInput() {
     if (!map_.isOn.typed()) showStoredTransaction();
     showStoredTerminals();
-    map_.isOn.setStyle(kChecked);
-    map_.tranId.setStyle(kChecked);
-    map_.choice.setStyle(kChecked);
+    map_.isOn.attribute = map_.tranId.attribute = map_.choice.attribute = kChecked.attribute;
   }
 
+  // What ENTER has looked at turns green, until a fault makes it red.
   void enter() {
     keepInput();
+    for (const FieldView field : {FieldView(map_.isOn), FieldView(map_.tranId), FieldView(map_.choice)}) {
+      field.setStyle(kChecked);
+    }
+    map_.termId.colour = kChecked.colour;
     if (!checkTransaction() || !checkChoice()) return;
     apply();
     say(kApplied);
@@ -161,7 +164,7 @@ class Dialogue {
 
 void showSettings(Task& task) {
   if (task.enqueue(kResource, false, kAnyCondition) == Condition::enqBusy) {
-    task.sendText(messageLine(task, kBusy), {.freeKeyboard = true}, kAnyCondition);
+    task.sendText(messageLine(task, kBusy), {}, kAnyCondition);
     return;
   }
   Dialogue(task).run();

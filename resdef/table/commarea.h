@@ -59,8 +59,9 @@ struct TblCommarea {
   More moreBeforeMark;
   More moreAfterMark;
   Flag addBecameChange;
-  Name<3> detFirstRow;  // on a detail screen that scrolls, as digits
-  Reserved<3> reserved294;
+  Name<3> detFirstRow;     // on a detail screen that scrolls, as digits
+  Step stepBeforeWarning;  // where a warning came in; the step goes back there once the warning is answered
+  Reserved<2> reserved295;
   MessageId lastMsgId;  // all zeros: no message is on the screen
   Reserved<4> reserved305;
 

@@ -114,7 +114,9 @@ void Dialogue::send() {
 
 FieldStyle Dialogue::messageStyle(MessageId id) const {
   if (onList()) return {rules_.listMessageAttribute, Colour::red};
-  return styleOfMessage(id, id == rules_.messages.confirmDelete);
+  FieldStyle style = styleOfMessage(id, id == rules_.messages.confirmDelete);
+  if (rules_.brightInformation) style.attribute = Attribute::skipBright;
+  return style;
 }
 
 void Dialogue::close() {

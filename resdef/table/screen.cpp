@@ -28,6 +28,13 @@ void takeText(Bytes value, const FieldView& field, bool folded) {
   if (!folded || text != upperCased(significant(asText(value)))) putText(value, text);
 }
 
+// The same for a text that goes on, whose blanks and underscores are its own. Zero bytes were not sent back.
+void takeWhole(Bytes value, const FieldView& field, bool folded) {
+  std::string text(asText(field.data));
+  std::ranges::replace(text, '\0', ' ');
+  if (!folded || text != upperCased(asText(value))) copyBytes(value, asBytes(text));
+}
+
 void showSign(const FieldView& field, More more) {
   if (more != More::some) field.set("");
 }
@@ -55,10 +62,13 @@ bool Screen::isFolded() const {
 
 void Screen::take() {
   const bool folded = isFolded();
-  for (const InputField& input : inputs_) {
+  for (std::size_t i = 0; i < inputs_.size(); ++i) {
+    const InputField& input = inputs_[i];
     if (!isOpen(input) || !cameBack(*input.field)) continue;
     if (input.kind == Input::asTyped) {
       copyBytes(input.value, input.field->data);
+    } else if (input.kind == Input::continued && goesOn(i, true)) {
+      takeWhole(input.value, *input.field, folded);
     } else {
       takeText(input.value, *input.field, folded);
     }
@@ -80,23 +90,35 @@ void Screen::send(command::Task& task, const TblCommarea& state, const Report& r
     for (const Report::Mark& mark : report.marks()) {
       if (mark.field == inputs_[i].value.data()) marks[i] = mark.style;
     }
-    if (inputs_[i].field) fill(inputs_[i], marks[i]);
+    if (inputs_[i].field) fill(inputs_[i], marks[i], inputs_[i].kind == Input::continued && goesOn(i, false));
   }
   placeCursor(report.cursorField());
 
   const auto position = report.cursorPosition();
   const auto cursor = position ? static_cast<std::int16_t>(*position) : command::Show::kMarkedField;
-  task.sendMap(mapset_, map_, data_, {.cursor = cursor, .freeKeyboard = true});
+  task.sendMap(mapset_, map_, data_, {.cursor = cursor});
 }
 
 bool Screen::isOpen(const InputField& input) const {
   return takesTyping() && input.kind != Input::never && (input.kind != Input::addOnly || action_ == Action::add);
 }
 
-void Screen::fill(const InputField& input, FieldStyle mark) const {
+// Whether the text of a continued field goes on in the fields after it, as they came back or as they are to be sent.
+bool Screen::goesOn(std::size_t index, bool asReceived) const {
+  for (std::size_t next = index + 1; next < inputs_.size(); ++next) {
+    const InputField& input = inputs_[next];
+    const bool received = asReceived && input.field && cameBack(*input.field);
+    if (!significant(asText(received ? input.field->data : input.value)).empty()) return true;
+    if (input.kind != Input::continued) break;
+  }
+  return false;
+}
+
+void Screen::fill(const InputField& input, FieldStyle mark, bool whole) const {
   const FieldView& field = *input.field;
   if (isOpen(input)) {
-    put(field, significant(asText(input.value)), input.kind == Input::asTyped ? ' ' : '_');
+    const std::string_view text = whole ? asText(input.value) : significant(asText(input.value));
+    put(field, text, input.kind == Input::asTyped ? ' ' : '_');
     field.setStyle(mark);
     return;
   }

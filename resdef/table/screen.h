@@ -17,6 +17,10 @@ enum class Input {
   asTyped,  // neither; an erased field comes back as zero bytes
   addOnly,  // display-only unless an entry is being added
   never,    // display-only
+
+  // As usual, but the text goes on in the next field. Where it does, the field shows and takes its blanks and
+  // underscores as they stand, since they lie within the text.
+  continued,
 };
 
 inline constexpr FieldStyle kActionInForce{Attribute::skipBright, Colour::yellow};
@@ -106,7 +110,8 @@ class Screen {
   };
 
   [[nodiscard]] bool isOpen(const InputField& input) const;
-  void fill(const InputField& input, FieldStyle mark) const;
+  [[nodiscard]] bool goesOn(std::size_t index, bool asReceived) const;
+  void fill(const InputField& input, FieldStyle mark, bool whole) const;
   void fillFrame(const TblCommarea& state) const;
   void placeCursor(const Byte* wanted) const;
 

@@ -47,6 +47,7 @@ struct Rules {
   std::uint16_t startValue = 12;
   ListEnd listEnd = ListEnd::lastPageIfEmpty;
   Attribute listMessageAttribute = Attribute::skipBright;
+  bool brightInformation = false;  // a detail screen shows every message bright, not only faults
   Video badGroupVideo = Video::plain;
   bool rereadsBeforeChecks = false;
   bool mapFailShowsList = false;

@@ -86,7 +86,7 @@ ResDefRecord Terminals::check() {
     return {};
   }
   state.checksFailed = Flag::off;
-  if (state.step == Step::warned) state.step = Step::start;
+  withdrawWarning();
   return build();
 }
 
@@ -181,12 +181,19 @@ void Terminals::checkCodePage() {
   if (state.step == Step::warned && report.passed()) return;
 
   // Behind an earlier fault's message the warning is not seen, and so does not count.
-  if (report.passed()) {
+  if (!report.passed()) {
+    withdrawWarning();
+  } else {
+    state.stepBeforeWarning = state.step;
     state.step = Step::warned;
-  } else if (state.step == Step::warned) {
-    state.step = Step::start;
   }
   report.fail(field, kCodePageUnknown);
+}
+
+// The terminal just added stays the one that the screen is about.
+void Terminals::withdrawWarning() {
+  if (state.step != Step::warned) return;
+  state.step = state.stepBeforeWarning == rules.stepAfterAdd ? rules.stepAfterAdd : Step::start;
 }
 
 void Terminals::checkSerialLine() {

@@ -105,6 +105,7 @@ class Terminals : public table::GroupedTable {
   void checkSecondPage();
   bool checkNumber(table::Value field, unsigned most, table::Video outOfRange);
   void checkCodePage();
+  void withdrawWarning();
   void checkSerialLine();
   void checkAutoConnect();
   bool checkYesNo(char& field, MessageId fault);

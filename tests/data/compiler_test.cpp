@@ -53,6 +53,13 @@ use footer
   EXPECT_THAT(placed, ElementsAre("1+4@0Name", "6+1@185>", "8+4@191__", "81+1@157_", "84+3@163", "161+1@171_",
                                   "164+3@177", "1840+80@12"));
   EXPECT_THAT(mapHeader(maps, "f"), HasSubstr("Reserved<60> filler1;"));
+
+  const auto helpOf = [](std::string_view source) {
+    return parseMaps(splitSource("f", "mapset SET\nmap ONE One\n" + std::string(source) + "| x\n"))[0].help;
+  };
+  EXPECT_EQ(helpOf(""), "ONE");
+  EXPECT_EQ(helpOf("help ALL\n"), "ALL");
+  EXPECT_EQ(helpOf("help none\n"), "");
 }
 
 TEST(MapCompiler, NamesTheLineOfAMistake) {
@@ -69,6 +76,7 @@ TEST(MapCompiler, NamesTheLineOfAMistake) {
                        {"| x | *24\n| y", "f:4: the screen has only 24 rows"},
                        {"use nothing", "f:3: 'nothing' is not defined"},
                        {"|\tx", "f:3: only printable"},
+                       {"help TOOLONGNAME", "f:3: the help item"},
                    },
                    "mapset SET\nmap ONE One\n");
 }

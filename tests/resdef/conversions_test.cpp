@@ -34,6 +34,7 @@ TEST_F(Conversions, ATableFromItsDefaultEntryToItsEnd) {
 
   open(Action::add, "1");
   EXPECT_EQ(person.enter({{"length", "2"}, {"Value", "X'C1C2'"}}), "QRN4818I");
+  EXPECT_TRUE(person.fieldAt({23, 5}).bright);
   EXPECT_EQ(hexAt(stored("001"), 25, 2) + " / " + hexAt(stored("001"), 151, 2), "C1 C2 / FE FF");
   EXPECT_EQ(person.enter({{"Host CCSID", "500"}}), "QRN4819I");
   EXPECT_EQ(hexAt(stored("000"), 23, 2), "F4 01");
@@ -105,6 +106,19 @@ TEST_F(Conversions, AValueShownAsCharactersKeepsItsControlBytes) {
   ASSERT_EQ(person.enter(), "QRN4818I");
   EXPECT_EQ(person.enter({{"offset", "8"}}), "QRN4819I");
   EXPECT_EQ(hexAt(stored("001"), 25, 6), "41 00 01 C1 7F FF");
+}
+
+// The lines of a value are one text: what ends a line within it is the value's own.
+TEST_F(Conversions, AValueGoesOnFromLineToLineAsTyped) {
+  open(Action::add, "D");
+  person.enter();
+  open(Action::add, "1");
+  const std::string value = std::string(49, 'A') + " _XY";
+  person.fill("length", "53").fill("Value", "").type(value);
+  ASSERT_EQ(person.enter(), "QRN4818I");
+  EXPECT_EQ(stored("001").substr(25, 53), value);
+  EXPECT_EQ(person.enter({{"offset", "8"}}), "QRN4819I");
+  EXPECT_EQ(stored("001").substr(25, 53), value);
 }
 
 TEST_F(Conversions, ImportedCountsAreBounded) {

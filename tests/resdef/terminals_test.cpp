@@ -17,6 +17,8 @@ TEST_F(Links, AConnectionFromItsAddToItsDelete) {
   first.open(Action::add, "SYSB", "MINE");
   EXPECT_EQ(first.enter({{"Kind", "TCP"}}), "");
   EXPECT_EQ(first.cursor(), first.inputAfter("Local host").start);
+  EXPECT_THAT(first.press(Aid::pf1), Shows("A TCP/IP connection"));
+  first.press(Aid::pf3);
   EXPECT_EQ(first.enter({{"Remote host", "HOST"}}), "QRN4829I");
   const std::string added = storedRecord("TSYSB");
   EXPECT_EQ(added.substr(29, 1) + added[511], "TS");
@@ -116,6 +118,17 @@ TEST_F(Links, BothPagesOfATerminalAreChecked) {
   EXPECT_EQ(hexAt(added, 533, 6), "20 1C 56 00 59 59");
   EXPECT_EQ(person.enter(), "");
   EXPECT_EQ(person.value("Terminal id"), "");
+}
+
+// The warning comes between the add and the change of what was added.
+TEST_F(Links, ATerminalJustAddedTakesAQuestionedCodePage) {
+  Operator person(Choice::terminals);
+  person.open(Action::add, "T009", "MINE");
+  ASSERT_EQ(person.enter(), "QRN4769I");
+  person.press(Aid::pf8);
+  EXPECT_EQ(person.enter({{"Code page", "1004"}}), "QRN4702W");
+  EXPECT_EQ(person.enter(), "QRN4770I");
+  EXPECT_EQ(hexAt(storedRecord("TT009"), 94, 2), "EC 03");
 }
 
 TEST_F(Links, ClearUndoesTypingAndStaysOnItsPage) {
