@@ -136,8 +136,12 @@ TEST(IncomingConversation, IsRefusedWithAReason) {
 TEST(Attacher, WithoutAMonitorEndsTheConversationWithAMessage) {
   configure();
   const AttachManager manager(Configuration::load(), [](const Attach&) { return true; });
+  // One that keeps silent holds up nobody: it is still being heard when the next has had its answer.
+  Partner slow(net::connectTo(std::to_string(manager.port())));
   EXPECT_THAT(Partner(manager.port(), "CPMI").expect(Message::abend),
               AllOf(testing::SizeIs(2 * 88), StartsWith("005812E100020052D8D9D5F6F2F0F5C5")));
+  slow.send(Message::attach, bytesOf(Attach{TpName(nameToEbcdic(padded("CPMI", 64))), "THERE", "HERE", "MODE", 1}));
+  slow.expect(Message::abend);
 
   os::setClockSpeed(200);
   const os::Milliseconds before = os::uptime();
@@ -239,6 +243,31 @@ TEST_F(OutgoingConversation, BringsBackThePartnersErrorText) {
 
   listener = {};
   EXPECT_EQ(exchange("ask", 8, nullptr).result, ConvResult::retryAllocation);
+}
+
+// The names come from the communications subsystem's configuration: its LU, and its partners in network KOVANET.
+TEST(LuNames, AreLookedUpByAlias) {
+  configure();
+  HostedMonitor monitor;
+  EXPECT_EQ(monitor.run([](Task& task) {
+    using Function = LuNameRequest::Function;
+    const struct {
+      std::uint16_t function;
+      Name<8> alias;
+      std::uint16_t result;
+      Name<8> name;  // only with result 0
+    } cases[] = {
+        {1, "here", 0, "HERE"}, {2, "THERE", 0, "THERE"}, {1, "THERE", 6, ""}, {2, "HERE", 7, ""}, {3, "HERE", 1, ""},
+    };
+    for (const auto& test : cases) {
+      LuNameRequest request{Function{test.function}, test.alias, 0xFFFF, ""};
+      task.taskArea().luNameEntry.get()(&task.taskArea(), &request);
+      EXPECT_EQ(request.result, test.result) << test.alias.view() << test.function;
+      if (test.result == 0) {
+        EXPECT_EQ(request.name, test.name) << test.alias.view();
+      }
+    }
+  }), "");
 }
 
 }  // namespace
