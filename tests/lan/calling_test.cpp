@@ -79,7 +79,9 @@ TEST_F(Calling, HoldsLevel2ConversationsTurnByTurn) {
   auto exclusive = begin(allocation(PartnerType::native));
   EXPECT_EQ(ask({.code = NbqCode::free, .entry = one}).result, NbqResult::done);
   EXPECT_EQ(peer.receive(), endMessage("0100"));
-  EXPECT_THAT(peer.receive(), StartsWith("0101000500"));
+  EXPECT_THAT(peer.receive(), StartsWith("0103000500"));  // a new number: 1 may still be under way
+  peer.send(dataMessage("0100", hexOf("LATE")));
+  EXPECT_EQ(peer.receive(), endMessage("0100"));
   EXPECT_EQ(send(exclusive.get().entry), NbqResult::notInSendState);
   EXPECT_EQ(send(one), NbqResult::stale);
 
