@@ -245,6 +245,28 @@ TEST_F(OutgoingConversation, BringsBackThePartnersErrorText) {
   EXPECT_EQ(exchange("ask", 8, nullptr).result, ConvResult::retryAllocation);
 }
 
+// A verb that a program builds itself is issued as it stands, and comes back as the subsystem left it.
+TEST(PassThrough, GivesBackTheVerbAsItWasLeft) {
+  configure();
+  HostedMonitor monitor;
+  EXPECT_EQ(monitor.run([](Task& task) {
+    ConvRequest block{.size = sizeof block, .state = ConversationState::reset, .action = ConversationAction::verb};
+    const auto pass = [&](const auto& verb) {
+      AppcPassThrough through{AppcPassThrough::kMark, {}, Name<97>::filled('x')};
+      through.vcb.as<std::remove_cvref_t<decltype(verb)>>() = verb;
+      task.taskArea().appcProtocol.get()(&block, &task.taskArea(), reinterpret_cast<ConvRequest*>(&through));
+      EXPECT_EQ(through.rest, Name<97>::blank());
+      return through.vcb;
+    };
+    Vcb started = pass(TpStarted{{Operation::tpStarted}, "HERE", {}, TpName(nameToEbcdic(padded("CPMI", 64)))});
+    ASSERT_EQ(started.header.primary, Primary::ok);
+    const TpId program = started.as<TpStarted>().tpId;
+    EXPECT_NE(program, TpId{});
+    EXPECT_EQ(pass(TpEnded{{Operation::tpEnded}, program}).header.primary, Primary::ok);
+    EXPECT_EQ(pass(TpEnded{{Operation::tpEnded}, program}).header.primary, Primary::parameterCheck);
+  }), "");
+}
+
 // The names come from the communications subsystem's configuration: its LU, and its partners in network KOVANET.
 TEST(LuNames, AreLookedUpByAlias) {
   configure();
