@@ -249,7 +249,7 @@ TEST_F(OutgoingConversation, BringsBackThePartnersErrorText) {
 TEST(PassThrough, GivesBackTheVerbAsItWasLeft) {
   configure();
   HostedMonitor monitor;
-  EXPECT_EQ(monitor.run([](Task& task) {
+  const std::string abend = monitor.run([](Task& task) {
     ConvRequest block{.size = sizeof block, .state = ConversationState::reset, .action = ConversationAction::verb};
     const auto pass = [&](const auto& verb) {
       AppcPassThrough through{AppcPassThrough::kMark, {}, Name<97>::filled('x')};
@@ -264,14 +264,15 @@ TEST(PassThrough, GivesBackTheVerbAsItWasLeft) {
     EXPECT_NE(program, TpId{});
     EXPECT_EQ(pass(TpEnded{{Operation::tpEnded}, program}).header.primary, Primary::ok);
     EXPECT_EQ(pass(TpEnded{{Operation::tpEnded}, program}).header.primary, Primary::parameterCheck);
-  }), "");
+  });
+  EXPECT_EQ(abend, "");
 }
 
 // The names come from the communications subsystem's configuration: its LU, and its partners in network KOVANET.
 TEST(LuNames, AreLookedUpByAlias) {
   configure();
   HostedMonitor monitor;
-  EXPECT_EQ(monitor.run([](Task& task) {
+  const std::string abend = monitor.run([](Task& task) {
     using Function = LuNameRequest::Function;
     const struct {
       std::uint16_t function;
@@ -289,7 +290,8 @@ TEST(LuNames, AreLookedUpByAlias) {
         EXPECT_EQ(request.name, test.name) << test.alias.view();
       }
     }
-  }), "");
+  });
+  EXPECT_EQ(abend, "");
 }
 
 }  // namespace
