@@ -113,6 +113,23 @@ TEST_F(Calling, AnswersEveryWayInWhichAConnectFails) {
   EXPECT_EQ(ask({.code = NbqCode::allocate, .link = {.name = "NOBODY"}}).result, NbqResult::callFailed);
 }
 
+TEST_F(Calling, RefusesAConversationBeyondItsTable) {
+  constexpr int kConversations = 512;
+  auto first = begin(allocation());
+  Peer peer = acceptedCall();
+  const NbqRequest opened = first.get();
+  ASSERT_EQ(opened.result, NbqResult::done);
+  std::vector<Ticket> conversations{opened.entry};
+  while (conversations.size() < kConversations) {
+    const NbqRequest answer = ask(allocation());
+    ASSERT_EQ(answer.result, NbqResult::done) << conversations.size();
+    conversations.push_back(answer.entry);
+  }
+  EXPECT_EQ(ask(allocation()).result, NbqResult::noResources);
+  EXPECT_EQ(ask({.code = NbqCode::free, .entry = conversations.front()}).result, NbqResult::done);
+  EXPECT_EQ(ask(allocation()).result, NbqResult::done);
+}
+
 TEST_F(Calling, FallsBackToLevel1) {
   auto request = begin(allocation());
   const Peer declined = acceptedCall("F6");
