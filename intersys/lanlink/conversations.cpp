@@ -9,16 +9,19 @@ using Turn = NbConversation::Turn;
 // From here on a session is given up with its last conversation, to leave room for other partners.
 constexpr std::size_t kCrowdedPercent = 95;
 
-// One above the highest that this side uses. At the end of the range, the lowest that is free.
-std::uint16_t nextNumber(const NbSession& session) {
-  std::vector<std::uint16_t> used;
-  for (const NbConversation* const conversation : session.conversations) {
-    if (conversation->begunHere) used.push_back(conversation->number & ~kListenerBit);
-  }
-  std::uint16_t number = used.empty() ? 1 : std::ranges::max(used) + 1;
-  if (number == kListenerBit) {
-    for (number = 1; std::ranges::count(used, number) != 0;) ++number;
-  }
+// Numbers move on with each conversation, so that a message still under way for one that has just ended cannot
+// reach the next. Past the end of the range they start again from 1, passing over those in use.
+std::uint16_t nextNumber(NbSession& session) {
+  const auto inUse = [&session](std::uint16_t number) {
+    return std::ranges::any_of(session.conversations, [number](const NbConversation* conversation) {
+      return conversation->begunHere && (conversation->number & ~kListenerBit) == number;
+    });
+  };
+  std::uint16_t number = session.lastNumber;
+  do {
+    number = number + 1 < kListenerBit ? number + 1 : 1;
+  } while (inUse(number));
+  session.lastNumber = number;
   return session.listened ? number | kListenerBit : number;
 }
 

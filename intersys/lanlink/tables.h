@@ -94,7 +94,8 @@ struct NbSession {
 
   Ticket ticket{};
   Phase phase = Phase::calling;
-  std::uint16_t level = 0;  // 0 until the first message
+  std::uint16_t level = 0;       // 0 until the first message
+  std::uint16_t lastNumber = 0;  // of the conversations begun here, without the listener's bit
   bool listened = false;
   Byte adapter = 0;
   Byte lsn = 0;                     // 0 while calling

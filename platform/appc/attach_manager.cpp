@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/base/text.h"
 #include "platform/files/paths.h"
@@ -19,6 +20,7 @@ using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds kTimeToAttach = 5s;
 constexpr std::size_t kMostWaiting = 64;
+constexpr std::size_t kMostBeingHeard = 64;
 
 // Longer than the attacher's own patience.
 constexpr os::Milliseconds kLongestWait = 150s;
@@ -59,9 +61,13 @@ AttachManager::AttachManager(Configuration configuration, Verifier verifier)
   serving_ = std::jthread([this] { serveClaims(); });
 }
 
+// A caller still being heard has at most `kTimeToAttach` left.
 AttachManager::~AttachManager() {
   listener_.shutDown();
   door_.shutDown();
+  admitting_.join();
+  std::unique_lock lock(mutex_);
+  heard_.wait(lock, [this] { return callersBeingHeard_ == 0; });
 }
 
 void AttachManager::admitPartners() {
@@ -69,7 +75,24 @@ void AttachManager::admitPartners() {
     if (::poll(&knocking, 1, kMillisecondsBetweenSweeps) <= 0) continue;
     net::Socket socket = net::acceptFrom(listener_);
     if (!socket && (knocking.revents & POLLHUP) != 0) return;
-    if (socket) admit(net::Channel(std::move(socket)));
+    if (socket) hear(std::move(socket));
+  }
+}
+
+// Beyond the limit, or without a thread to spare, a caller is hung up on at once.
+void AttachManager::hear(net::Socket socket) {
+  const std::scoped_lock lock(mutex_);
+  if (callersBeingHeard_ == kMostBeingHeard) return;
+  try {
+    std::thread([this, channel = net::Channel(std::move(socket))]() mutable {
+      admit(std::move(channel));
+      const std::scoped_lock done(mutex_);
+      --callersBeingHeard_;
+      heard_.notify_all();
+    }).detach();
+    ++callersBeingHeard_;  // before the thread can count itself out, since that waits for the lock
+  } catch (const std::system_error&) {
+    // The caller's socket has gone with the thread's function, which hangs up.
   }
 }
 
@@ -84,7 +107,7 @@ void AttachManager::admit(net::Channel channel) {
   if (attach.toLu != configuration_.lu || std::ranges::count(configuration_.transactions, transaction) == 0) {
     return reject(channel, Secondary::tpNotRecognised);
   }
-  if (!verifier_(attach)) return reject(channel, Secondary::securityNotValid);
+  if (const std::scoped_lock one(verifying_); !verifier_(attach)) return reject(channel, Secondary::securityNotValid);
   attach.password = {};
 
   const std::scoped_lock lock(mutex_);

@@ -1,7 +1,9 @@
 // Listens for the conversations that partners allocate, starts the attacher for each, and keeps the
-// conversation until a process of this machine accepts it. It works on two threads of its own.
+// conversation until a process of this machine accepts it. It works on two threads of its own, and hears each
+// caller on a thread of that caller's, so that one that keeps silent holds up nobody else.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -14,7 +16,7 @@ namespace kova::appc {
 
 class AttachManager {
  public:
-  // Whether the user id and password that came with a conversation let it in.
+  // Whether the user id and password that came with a conversation let it in. Called for one caller at a time.
   using Verifier = std::function<bool(const Attach&)>;
 
   // Throws std::runtime_error when it cannot listen.
@@ -30,6 +32,7 @@ class AttachManager {
   };
 
   void admitPartners();
+  void hear(net::Socket socket);
   void admit(net::Channel channel);
   void serveClaims();
   void dropStale();
@@ -38,8 +41,11 @@ class AttachManager {
   Verifier verifier_;
   net::Socket listener_;
   net::Socket door_;
+  std::mutex verifying_;
   std::mutex mutex_;
   std::deque<Waiting> waiting_;
+  std::size_t callersBeingHeard_ = 0;
+  std::condition_variable heard_;
   std::jthread admitting_;
   std::jthread serving_;
 };

@@ -136,8 +136,12 @@ TEST(IncomingConversation, IsRefusedWithAReason) {
 TEST(Attacher, WithoutAMonitorEndsTheConversationWithAMessage) {
   configure();
   const AttachManager manager(Configuration::load(), [](const Attach&) { return true; });
+  // One that keeps silent holds up nobody: it is still being heard when the next has had its answer.
+  Partner slow(net::connectTo(std::to_string(manager.port())));
   EXPECT_THAT(Partner(manager.port(), "CPMI").expect(Message::abend),
               AllOf(testing::SizeIs(2 * 88), StartsWith("005812E100020052D8D9D5F6F2F0F5C5")));
+  slow.send(Message::attach, bytesOf(Attach{TpName(nameToEbcdic(padded("CPMI", 64))), "THERE", "HERE", "MODE", 1}));
+  slow.expect(Message::abend);
 
   os::setClockSpeed(200);
   const os::Milliseconds before = os::uptime();
@@ -239,6 +243,55 @@ TEST_F(OutgoingConversation, BringsBackThePartnersErrorText) {
 
   listener = {};
   EXPECT_EQ(exchange("ask", 8, nullptr).result, ConvResult::retryAllocation);
+}
+
+// A verb that a program builds itself is issued as it stands, and comes back as the subsystem left it.
+TEST(PassThrough, GivesBackTheVerbAsItWasLeft) {
+  configure();
+  HostedMonitor monitor;
+  const std::string abend = monitor.run([](Task& task) {
+    ConvRequest block{.size = sizeof block, .state = ConversationState::reset, .action = ConversationAction::verb};
+    const auto pass = [&](const auto& verb) {
+      AppcPassThrough through{AppcPassThrough::kMark, {}, Name<97>::filled('x')};
+      through.vcb.as<std::remove_cvref_t<decltype(verb)>>() = verb;
+      task.taskArea().appcProtocol.get()(&block, &task.taskArea(), reinterpret_cast<ConvRequest*>(&through));
+      EXPECT_EQ(through.rest, Name<97>::blank());
+      return through.vcb;
+    };
+    Vcb started = pass(TpStarted{{Operation::tpStarted}, "HERE", {}, TpName(nameToEbcdic(padded("CPMI", 64)))});
+    ASSERT_EQ(started.header.primary, Primary::ok);
+    const TpId program = started.as<TpStarted>().tpId;
+    EXPECT_NE(program, TpId{});
+    EXPECT_EQ(pass(TpEnded{{Operation::tpEnded}, program}).header.primary, Primary::ok);
+    EXPECT_EQ(pass(TpEnded{{Operation::tpEnded}, program}).header.primary, Primary::parameterCheck);
+  });
+  EXPECT_EQ(abend, "");
+}
+
+// The names come from the communications subsystem's configuration: its LU, and its partners in network KOVANET.
+TEST(LuNames, AreLookedUpByAlias) {
+  configure();
+  HostedMonitor monitor;
+  const std::string abend = monitor.run([](Task& task) {
+    using Function = LuNameRequest::Function;
+    const struct {
+      std::uint16_t function;
+      Name<8> alias;
+      std::uint16_t result;
+      Name<8> name;  // only with result 0
+    } cases[] = {
+        {1, "here", 0, "HERE"}, {2, "THERE", 0, "THERE"}, {1, "THERE", 6, ""}, {2, "HERE", 7, ""}, {3, "HERE", 1, ""},
+    };
+    for (const auto& test : cases) {
+      LuNameRequest request{Function{test.function}, test.alias, 0xFFFF, ""};
+      task.taskArea().luNameEntry.get()(&task.taskArea(), &request);
+      EXPECT_EQ(request.result, test.result) << test.alias.view() << test.function;
+      if (test.result == 0) {
+        EXPECT_EQ(request.name, test.name) << test.alias.view();
+      }
+    }
+  });
+  EXPECT_EQ(abend, "");
 }
 
 }  // namespace

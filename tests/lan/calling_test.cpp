@@ -79,7 +79,9 @@ TEST_F(Calling, HoldsLevel2ConversationsTurnByTurn) {
   auto exclusive = begin(allocation(PartnerType::native));
   EXPECT_EQ(ask({.code = NbqCode::free, .entry = one}).result, NbqResult::done);
   EXPECT_EQ(peer.receive(), endMessage("0100"));
-  EXPECT_THAT(peer.receive(), StartsWith("0101000500"));
+  EXPECT_THAT(peer.receive(), StartsWith("0103000500"));  // a new number: 1 may still be under way
+  peer.send(dataMessage("0100", hexOf("LATE")));
+  EXPECT_EQ(peer.receive(), endMessage("0100"));
   EXPECT_EQ(send(exclusive.get().entry), NbqResult::notInSendState);
   EXPECT_EQ(send(one), NbqResult::stale);
 
@@ -109,6 +111,23 @@ TEST_F(Calling, AnswersEveryWayInWhichAConnectFails) {
   listener = {};
   EXPECT_EQ(ask(allocation()).result, NbqResult::callFailed);
   EXPECT_EQ(ask({.code = NbqCode::allocate, .link = {.name = "NOBODY"}}).result, NbqResult::callFailed);
+}
+
+TEST_F(Calling, RefusesAConversationBeyondItsTable) {
+  constexpr int kConversations = 512;
+  auto first = begin(allocation());
+  Peer peer = acceptedCall();
+  const NbqRequest opened = first.get();
+  ASSERT_EQ(opened.result, NbqResult::done);
+  std::vector<Ticket> conversations{opened.entry};
+  while (conversations.size() < kConversations) {
+    const NbqRequest answer = ask(allocation());
+    ASSERT_EQ(answer.result, NbqResult::done) << conversations.size();
+    conversations.push_back(answer.entry);
+  }
+  EXPECT_EQ(ask(allocation()).result, NbqResult::noResources);
+  EXPECT_EQ(ask({.code = NbqCode::free, .entry = conversations.front()}).result, NbqResult::done);
+  EXPECT_EQ(ask(allocation()).result, NbqResult::done);
 }
 
 TEST_F(Calling, FallsBackToLevel1) {
