@@ -1,4 +1,7 @@
 // _QrnExport, _QrnImport and _QrnSetTableField.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "common/resdefs/conversion_entries.h"
@@ -221,6 +224,51 @@ TEST_F(Packages, TheBackupHoldsWhatAReplacingImportDeletes) {
   ASSERT_EQ(importGroups({.mode = QRN_MODE_REPLACE, .package = "QRNAEFBU"}), 0) << log();
   EXPECT_EQ(recordsOf(kDefinitions, "OOLD").size(), 1);
   EXPECT_THAT(recordsOf(kDefinitions, "QNEW"), IsEmpty());
+}
+
+TEST_F(Packages, AnExportThatFindsNoRoomChangesNothingAndSaysWhy) {
+  std::string definitions;
+  for (int i = 0; i < 300; ++i) definitions += "tsqueue QUEUE" + std::to_string(i) + '\n';
+  define(definitions);
+  const auto room = static_cast<rlim_t>(std::filesystem::file_size(kPackage) + 64 * 1024);
+  Child exporter = Child::fork([this, room] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{room, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    say(std::to_string(exportGroups({.programs = false})));
+    return 0;
+  });
+  ASSERT_EQ(exporter.wait(), 0);
+  EXPECT_EQ(exporter.output(), std::to_string(QRN_RESULT(QRN_CLASS_PACKAGE_WRITTEN, QRN_DETAIL_DISK_FULL)) + "\n");
+  EXPECT_THAT(log(), HasSubstr("QRN1477E The disk is too full to add a record to"));
+  EXPECT_THAT(keysOf(), IsEmpty());
+  EXPECT_EQ(exportGroups({.programs = false}), 0);
+}
+
+// The definitions roll back; a module on disk does not, so the old one must stay whole.
+TEST_F(Packages, AModuleThatFindsNoRoomLeavesTheOldOneAndTheDefinitions) {
+  define("program BIG\ntsqueue BIG");
+  writeFile(workPath("BIG.DLL"), contentOf(200'000));
+  ASSERT_EQ(exportGroups(), 0) << log();
+  writeFile(workPath("BIG.DLL"), "the old module");
+  eraseRecords(kDefinitions, "QBIG");
+
+  Child importer = Child::fork([this] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100'000, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    say(std::to_string(importGroups()));
+    return 0;
+  });
+  ASSERT_EQ(importer.wait(), 0);
+  EXPECT_EQ(importer.output(), std::to_string(QRN_RESULT(QRN_CLASS_MODULE, QRN_DETAIL_FAILED)) + "\n");
+  EXPECT_THAT(log(), HasSubstr("QRN1423E"));
+  EXPECT_EQ(readFile(workPath("BIG.DLL")), "the old module");
+  EXPECT_THAT(recordsOf(kDefinitions, "QBIG"), IsEmpty());
+  for (const auto& entry : std::filesystem::directory_iterator(workPath(""))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(!name.starts_with("BIG") || name == "BIG.DLL") << name << " is left behind";
+  }
 }
 
 TEST_F(Packages, AnImportThatIsKilledChangesAllOrNothing) {
