@@ -109,6 +109,7 @@ int answerThroughTransport() {
   fillBytes(os::SharedBlock::get(slot.commareaBuffer)->bytes(), '#');
   slot.block.commareaLength = 3000;
   slot.block.commarea = slot.block.commarea.plus(4);
+  slot.block.callbackEntry = decltype(slot.block.callbackEntry)(slot.block.commarea.raw());
   relayMessage(slot.appPid, slot);
   return 0;
 }
@@ -141,6 +142,7 @@ void expectOnlyFourBytesChanged() {
   EXPECT_EQ(request.area, "####....");
   EXPECT_EQ(request.commareaLength, 4);
   EXPECT_EQ(request.commarea, request.loan.address());
+  EXPECT_FALSE(request.callbackEntry);
 }
 
 TEST(RogueMonitor, CannotSteerTheStubsCopies) {
