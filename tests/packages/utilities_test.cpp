@@ -226,20 +226,29 @@ TEST_F(Packages, TheBackupHoldsWhatAReplacingImportDeletes) {
   EXPECT_THAT(recordsOf(kDefinitions, "QNEW"), IsEmpty());
 }
 
+// The result of `work` in a process that may make no file longer than `room`, as a line.
+std::string resultWithRoomFor(std::uintmax_t room, const std::function<std::uint16_t()>& work) {
+  Child child = Child::fork([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(room), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    say(std::to_string(work()));
+    return 0;
+  });
+  return child.wait() == 0 ? child.output() : "no result";
+}
+
+std::string resultLine(QrnResultClass resultClass, QrnResultDetail detail) {
+  return std::to_string(QRN_RESULT(resultClass, detail)) + '\n';
+}
+
 TEST_F(Packages, AnExportThatFindsNoRoomChangesNothingAndSaysWhy) {
   std::string definitions;
   for (int i = 0; i < 300; ++i) definitions += "tsqueue QUEUE" + std::to_string(i) + '\n';
   define(definitions);
-  const auto room = static_cast<rlim_t>(std::filesystem::file_size(kPackage) + 64 * 1024);
-  Child exporter = Child::fork([this, room] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{room, RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
-    say(std::to_string(exportGroups({.programs = false})));
-    return 0;
-  });
-  ASSERT_EQ(exporter.wait(), 0);
-  EXPECT_EQ(exporter.output(), std::to_string(QRN_RESULT(QRN_CLASS_PACKAGE_WRITTEN, QRN_DETAIL_DISK_FULL)) + "\n");
+  const std::uintmax_t room = std::filesystem::file_size(kPackage) + 64 * 1024;
+  EXPECT_EQ(resultWithRoomFor(room, [this] { return exportGroups({.programs = false}); }),
+            resultLine(QRN_CLASS_PACKAGE_WRITTEN, QRN_DETAIL_DISK_FULL));
   EXPECT_THAT(log(), HasSubstr("QRN1477E The disk is too full to add a record to"));
   EXPECT_THAT(keysOf(), IsEmpty());
   EXPECT_EQ(exportGroups({.programs = false}), 0);
@@ -253,15 +262,8 @@ TEST_F(Packages, AModuleThatFindsNoRoomLeavesTheOldOneAndTheDefinitions) {
   writeFile(workPath("BIG.DLL"), "the old module");
   eraseRecords(kDefinitions, "QBIG");
 
-  Child importer = Child::fork([this] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100'000, RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
-    say(std::to_string(importGroups()));
-    return 0;
-  });
-  ASSERT_EQ(importer.wait(), 0);
-  EXPECT_EQ(importer.output(), std::to_string(QRN_RESULT(QRN_CLASS_MODULE, QRN_DETAIL_FAILED)) + "\n");
+  EXPECT_EQ(resultWithRoomFor(100'000, [this] { return importGroups(); }),
+            resultLine(QRN_CLASS_MODULE, QRN_DETAIL_FAILED));
   EXPECT_THAT(log(), HasSubstr("QRN1423E"));
   EXPECT_EQ(readFile(workPath("BIG.DLL")), "the old module");
   EXPECT_THAT(recordsOf(kDefinitions, "QBIG"), IsEmpty());
