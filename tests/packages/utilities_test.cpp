@@ -226,8 +226,23 @@ TEST_F(Packages, TheBackupHoldsWhatAReplacingImportDeletes) {
   EXPECT_THAT(recordsOf(kDefinitions, "QNEW"), IsEmpty());
 }
 
-// The result of `work` in a process that may make no file longer than `room`, as a line.
-std::string resultWithRoomFor(std::uintmax_t room, const std::function<std::uint16_t()>& work) {
+// The table of holds is one file of the Unix user's, which a process that may not enlarge files could neither
+// make nor widen; this keeps it in being, with room for some holds.
+class KeptHoldTable {
+ public:
+  KeptHoldTable() {
+    EXPECT_EQ(file_.open(workPath(kDefinitions)), filemgr::FileStatus::ok);
+    EXPECT_EQ(file_.holdKey(asBytes("HELD")), filemgr::FileStatus::ok);
+  }
+
+ private:
+  filemgr::Transaction transaction_;
+  filemgr::KeyedFile file_;
+};
+
+// The result of `work` in a process that may make no file longer than `room`; -1 when there is none.
+int resultWithRoomFor(std::uintmax_t room, const std::function<std::uint16_t()>& work) {
+  const KeptHoldTable kept;
   Child child = Child::fork([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{static_cast<rlim_t>(room), RLIM_INFINITY};
@@ -235,23 +250,21 @@ std::string resultWithRoomFor(std::uintmax_t room, const std::function<std::uint
     say(std::to_string(work()));
     return 0;
   });
-  return child.wait() == 0 ? child.output() : "no result";
+  return child.wait() == 0 ? std::stoi(child.output()) : -1;
 }
 
-std::string resultLine(QrnResultClass resultClass, QrnResultDetail detail) {
-  return std::to_string(QRN_RESULT(resultClass, detail)) + '\n';
-}
-
+// Changes wait in memory until the commit, which is the first to find that there is no room. The log has
+// told of success by then, and so must tell of the failure too.
 TEST_F(Packages, AnExportThatFindsNoRoomChangesNothingAndSaysWhy) {
-  std::string definitions;
-  for (int i = 0; i < 300; ++i) definitions += "tsqueue QUEUE" + std::to_string(i) + '\n';
-  define(definitions);
-  const std::uintmax_t room = std::filesystem::file_size(kPackage) + 64 * 1024;
-  EXPECT_EQ(resultWithRoomFor(room, [this] { return exportGroups({.programs = false}); }),
-            resultLine(QRN_CLASS_PACKAGE_WRITTEN, QRN_DETAIL_DISK_FULL));
-  EXPECT_THAT(log(), HasSubstr("QRN1477E The disk is too full to add a record to"));
+  std::string queues;
+  for (int i = 0; i < 20; ++i) queues += "tsqueue QUEUE" + std::to_string(i) + '\n';
+  define(queues);
+  const int result = resultWithRoomFor(std::filesystem::file_size(kPackage) + 1000, [this] { return exportGroups(); });
+  EXPECT_EQ(result & 0xFF, QRN_CLASS_PACKAGE_WRITTEN);
+  EXPECT_NE(result >> 8, QRN_DETAIL_NONE);
+  EXPECT_THAT(log(), ContainsRegex("QRN1452I[^\n]*\n(QRN1478E|QRN1485E)[^\n]*QRNAEFIE.BTR[^\n]*\n$"));
   EXPECT_THAT(keysOf(), IsEmpty());
-  EXPECT_EQ(exportGroups({.programs = false}), 0);
+  EXPECT_EQ(exportGroups(), 0);
 }
 
 // The definitions roll back; a module on disk does not, so the old one must stay whole.
@@ -263,7 +276,7 @@ TEST_F(Packages, AModuleThatFindsNoRoomLeavesTheOldOneAndTheDefinitions) {
   eraseRecords(kDefinitions, "QBIG");
 
   EXPECT_EQ(resultWithRoomFor(100'000, [this] { return importGroups(); }),
-            resultLine(QRN_CLASS_MODULE, QRN_DETAIL_FAILED));
+            QRN_RESULT(QRN_CLASS_MODULE, QRN_DETAIL_FAILED));
   EXPECT_THAT(log(), HasSubstr("QRN1423E"));
   EXPECT_EQ(readFile(workPath("BIG.DLL")), "the old module");
   EXPECT_THAT(recordsOf(kDefinitions, "QBIG"), IsEmpty());

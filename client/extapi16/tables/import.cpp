@@ -251,7 +251,7 @@ void importGroups(const ImpRequest& request) {
   if (!backupName.empty()) backup.open(backupPath, OpenMode::normal);
 
   Import work(call, transfer);
-  call.transact(QRN_CLASS_DEFINITIONS, [&] {
+  call.transact(call.definitions, [&] {
     if (!backupName.empty()) backUpFirst(call, transfer, backup);
     if (transfer.deletes()) work.deleteGroups();
     if (transfer.copies()) work.merge(package);
