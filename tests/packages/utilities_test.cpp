@@ -286,6 +286,21 @@ TEST_F(Packages, AModuleThatFindsNoRoomLeavesTheOldOneAndTheDefinitions) {
   }
 }
 
+// No commit brings a deleted file back, so files go only once their definitions have gone for good.
+TEST_F(Packages, ADeletionThatCannotBeCommittedKeepsTheFiles) {
+  define("program OWN\nfile OWN");
+  writeFile(workPath("OWN.DLL"), "content");
+  writeFile(workPath("DATA/OWN.BTR"), "content");
+  EXPECT_EQ(resultWithRoomFor(2000, [this] { return importGroups({.mode = QRN_MODE_DELETE}); }) & 0xFF,
+            QRN_CLASS_DEFINITIONS);
+  EXPECT_TRUE(exists("OWN.DLL") && exists("DATA/OWN.BTR"));
+  EXPECT_THAT(recordsOf(kDefinitions, "OOWN"), testing::SizeIs(1));
+
+  EXPECT_EQ(importGroups({.mode = QRN_MODE_DELETE}), 0);
+  EXPECT_FALSE(exists("OWN.DLL") || exists("DATA/OWN.BTR"));
+  EXPECT_THAT(recordsOf(kDefinitions, "OOWN"), IsEmpty());
+}
+
 TEST_F(Packages, AnImportThatIsKilledChangesAllOrNothing) {
   constexpr int kQueues = 300;
   const auto defineQueues = [](const std::string& prefix) {
