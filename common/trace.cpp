@@ -164,7 +164,10 @@ Tracer Tracer::numbered(Packed<4> taskNumber) const {
 
 void Tracer::write(TraceClass traceClass, TraceId id, TraceWord data1, TraceWord data2, TraceFlag flag) const {
   if (taskArea_ == nullptr) return;
-  if (stamped_ && !stampWritten.test_and_set()) QrnTraceModuleEntry(*taskArea_, traceClass, id, kBuildDate, kBuildTime);
+  // A forced entry while nothing is traced would use up the stamp, which would then be dropped.
+  if (stamped_ && mask() != 0 && !stampWritten.test_and_set()) {
+    QrnTraceModuleEntry(*taskArea_, traceClass, id, kBuildDate, kBuildTime);
+  }
 
   QrnTraceRecord record{taskNumber_.value_or(currentTaskNumber(*taskArea_)), traceClass, id, data1, data2};
   record.flag = flag;

@@ -17,14 +17,17 @@ std::int32_t settle(Slot& slot, CallCode code) {
   return staysOpen ? slot.number : 0;
 }
 
+// The caller's addresses stay its own: the monitor's copy of them could lead anywhere.
 CallCode handOver(Slot& slot, EciParmBlock& block) {
   const Far<> commarea = block.commarea;
+  const auto callbackEntry = block.callbackEntry;
   const ConstBytes data = slot.answerData();
   copyBytes(commareaOf(block), data);
 
   const CallCode code = slot.shared->replyRc;
   block = slot.shared->block;
   block.commarea = commarea;
+  block.callbackEntry = callbackEntry;
   block.commareaLength = static_cast<std::int16_t>(data.size());
   block.uowToken = settle(slot, code);
   return code;

@@ -109,6 +109,7 @@ int answerThroughTransport() {
   fillBytes(os::SharedBlock::get(slot.commareaBuffer)->bytes(), '#');
   slot.block.commareaLength = 3000;
   slot.block.commarea = slot.block.commarea.plus(4);
+  slot.block.callbackEntry = decltype(slot.block.callbackEntry)(slot.block.commarea.raw());
   relayMessage(slot.appPid, slot);
   return 0;
 }
@@ -141,6 +142,7 @@ void expectOnlyFourBytesChanged() {
   EXPECT_EQ(request.area, "####....");
   EXPECT_EQ(request.commareaLength, 4);
   EXPECT_EQ(request.commarea, request.loan.address());
+  EXPECT_FALSE(request.callbackEntry);
 }
 
 TEST(RogueMonitor, CannotSteerTheStubsCopies) {
@@ -166,6 +168,81 @@ TEST(RogueMonitor, CannotSteerTheCopiesOfRelay16WhichIsUsedWhenNoSystemIsRegiste
 
 TEST(ReplyThread, EndsWhenThereIsNoTransport) { EciST_GetThread(); }
 
+// A header and one word, which the header may misstate.
+struct Word {
+  RelayHeader header = RelayHeader::of<Word>(MessageKind::call);
+  Le32 word;
+};
+
+struct Taken {
+  RelayCode code;
+  os::ProcessId sender = 7;
+  void* message = &sender;
+  std::uint32_t size = 7;
+  Transfer transfer = Transfer::asCopy;
+};
+
+Taken take(std::int16_t wait) {
+  Taken taken{};
+  taken.code = Relay_GetMsg(&taken.sender, &taken.message, &taken.size, &taken.transfer, wait);
+  if (taken.transfer == Transfer::asCopy) Relay_FreeMsg(taken.message);
+  return taken;
+}
+
+TEST(Transport, ChecksWhatItCarriesAndFreesTheCopiesThatItRefuses) {
+  ASSERT_EQ(RELAY_STARTTRANSPORT(), RELAY_RC_OK);
+  EXPECT_EQ(RELAY_STARTTRANSPORT(), RELAY_RC_OK);
+  const Taken badWait = take(-2);
+  EXPECT_EQ(std::tuple(badWait.code, badWait.sender, badWait.message, badWait.size, badWait.transfer),
+            std::tuple(RELAY_RC_BAD_WAIT, os::kNoProcess, nullptr, 0U, Transfer::byAddress));
+  EXPECT_EQ(take(kRelayNoWait).code, RELAY_RC_TIMEOUT);
+  EXPECT_EQ(take(1).code, RELAY_RC_TIMEOUT);
+
+  // A process passes itself the address, whatever it asks for.
+  Word own;
+  ASSERT_EQ(relayMessage(os::currentProcess(), own, Transfer::asCopy), RELAY_RC_OK);
+  const Taken ownTaken = take(kRelayNoWait);
+  EXPECT_EQ(std::tuple(ownTaken.code, ownTaken.message, ownTaken.size, ownTaken.transfer),
+            std::tuple(RELAY_RC_OK, static_cast<void*>(&own), 20U, Transfer::byAddress));
+  own.header.dataLength = 8;
+  ASSERT_EQ(relayMessage(os::currentProcess(), own), RELAY_RC_OK);
+  EXPECT_EQ(take(kRelayNoWait).code, RELAY_RC_BAD_HEADER);
+
+  const auto blocks = [] { return os::machineUsage().blocks; };
+  const std::size_t before = blocks();
+  const os::ProcessId self = os::currentProcess();
+  Child sender = Child::fork([self] {
+    Word lying;
+    lying.header.dataLength = 8;
+    Word unmarked;
+    unmarked.header.kind = MessageKind::none;
+    Word honest;
+    for (Word* word : {&lying, &unmarked, &honest}) {
+      if (relayMessage(self, *word, Transfer::asCopy) != RELAY_RC_OK) return 1;
+    }
+    return 0;
+  });
+  ASSERT_EQ(sender.wait(), 0);
+  EXPECT_EQ(take(kRelayWaitForever).code, RELAY_RC_BAD_HEADER);
+  EXPECT_EQ(take(kRelayWaitForever).code, RELAY_RC_BAD_HEADER);
+  const Taken honest = take(kRelayWaitForever);
+  EXPECT_EQ(std::tuple(honest.code, honest.size, honest.transfer), std::tuple(RELAY_RC_OK, 20U, Transfer::asCopy));
+  EXPECT_TRUE(waitUntil([&] { return blocks() <= before; })) << blocks() << " blocks, " << before << " before";
+
+  // Without the quiesce mutex nobody may write; without the queue nobody listens.
+  constexpr os::ProcessId kNobody = 0xFFF0;
+  EXPECT_EQ(relayMessage(kNobody, own), RELAY_RC_FAILED);
+  const os::Mutex quiesce = *os::Mutex::create(R"(\SEM32\MSGRELAY\QUIESCE\)" + std::to_string(kNobody));
+  EXPECT_EQ(relayMessage(kNobody, own), RELAY_RC_NO_QUEUE);
+
+  EXPECT_EQ(RELAY_STOPTRANSPORT(), RELAY_RC_OK);
+  EXPECT_EQ(relayMessage(self, own), RELAY_RC_FAILED);
+  ASSERT_EQ(RELAY_STARTTRANSPORT(), RELAY_RC_OK);
+  own.header.dataLength = 4;
+  ASSERT_EQ(relayMessage(self, own), RELAY_RC_OK);
+  EXPECT_EQ(take(kRelayNoWait).code, RELAY_RC_OK);
+}
+
 std::vector<std::string> systemNames() {
   std::array<EciSystemEntry, 4> rows;
   std::uint16_t count = rows.size();
@@ -175,26 +252,48 @@ std::vector<std::string> systemNames() {
   return names;
 }
 
-TEST(Registry, ListsSystemsAndRemovesOnlyTheOneThatLeaves) {
-  std::uint16_t count = 0;
-  EXPECT_EQ(KOVA_EciListSystems32(nullptr, &count, nullptr), XC_RC_NO_SYSTEMS);
-  Child first = Child::fork([] {
-    Relay_RegisterSystem("FIRST", "SAME");
+Child registeredSystem(const char* name, const char* id) {
+  Child system = Child::fork([=] {
+    Relay_RegisterSystem(name, id);
     say("ready");
     os::sleep(kPatience);
     return 0;
   });
-  ASSERT_TRUE(first.waitForOutput("ready"));
+  EXPECT_TRUE(system.waitForOutput("ready"));
+  return system;
+}
+
+TEST(Registry, ListsSystemsAndRemovesOnlyTheOneThatLeaves) {
+  std::uint16_t count = 0;
+  EXPECT_EQ(KOVA_EciListSystems32(nullptr, &count, nullptr), XC_RC_NO_SYSTEMS);
+  Child first = registeredSystem("FIRST", "SAME");
   ASSERT_EQ(Relay_RegisterSystem("SECOND", "SAME"), RELAY_RC_OK);
-  EXPECT_THAT(systemNames(), testing::ElementsAre("FIRST", "SECOND"));
+  Child third = registeredSystem("THIRDSYS", "S3");
+  EXPECT_THAT(systemNames(), testing::ElementsAre("FIRST", "SECOND", "THIRDSYS"));
   EXPECT_EQ(KOVA_EciListSystems32(nullptr, &count, nullptr), XC_RC_MORE_SYSTEMS);
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(count, 3);
   count = 469;
   EXPECT_EQ(KOVA_EciListSystems32(nullptr, &count, nullptr), XC_RC_BAD_LENGTH);
 
+  // Names compare in eight characters, and of two equal ids the first counts.
+  Name<4> id;
+  os::ProcessId process = os::kNoProcess;
+  EXPECT_EQ(Relay_GetKovaProcessId("THIRDSYSX", &id, &process), RELAY_RC_OK);
+  EXPECT_EQ(id.view(), std::string_view("S3\0\0", 4));
+  os::ProcessId byId = os::kNoProcess;
+  EXPECT_EQ(Relay_GetKovaSessionId("S3", &byId), RELAY_RC_OK);
+  EXPECT_EQ(byId, process);
+  EXPECT_EQ(Relay_GetKovaProcessId("THIRD", &id, &process), RELAY_RC_NOT_FOUND);
+  EXPECT_EQ(Relay_GetKovaSessionId("SAME", &process), RELAY_RC_OK);
+  EXPECT_NE(process, os::currentProcess());
+
   Relay_DeregisterSystem();
-  EXPECT_THAT(systemNames(), testing::ElementsAre("FIRST"));
+  EXPECT_THAT(systemNames(), testing::ElementsAre("FIRST", "THIRDSYS"));
+  Name<8> name;
+  EXPECT_EQ(Relay_GetKovaSysName(2, &name, &id), RELAY_RC_NO_REGISTRY);
   first.kill();
+  EXPECT_THAT(systemNames(), testing::ElementsAre("THIRDSYS"));
+  third.kill();
   EXPECT_THAT(systemNames(), testing::IsEmpty());
 }
 
@@ -217,6 +316,26 @@ TEST_F(BareListener, ReportsWhyItCannotStart) {
   const os::Queue squatter = *os::Queue::create(R"(\QUEUES\MSGRELAY\)" + std::to_string(os::currentProcess()));
   EXPECT_EQ(start(), RELAY_RC_QUEUE_EXISTS);
   EXPECT_THAT(systemNames(), testing::IsEmpty());
+}
+
+TEST_F(BareListener, ReportsAFullRegistryAndStartsOnceThereIsRoom) {
+  struct SysRegEntry {
+    Name<4> sysId;
+    Name<8> sysName;
+    Le32 pid;
+  };
+  createGlobalArea();
+  const os::SharedBlock registry = *os::SharedBlock::openOrCreate(R"(\SHAREMEM\MSGRELAY\SYSARRAY)", 4096);
+  const std::span entries(reinterpret_cast<SysRegEntry*>(registry.bytes().data()), 256);
+  std::ranges::fill(entries, SysRegEntry{"FULL", "FULL", os::currentProcess()});
+  EXPECT_EQ(start(), RELAY_RC_FAILED);
+
+  std::ranges::fill(entries, SysRegEntry{});
+  ASSERT_EQ(start(), 0);
+  os::ProcessId listener = os::kNoProcess;
+  EXPECT_EQ(Relay_GetKovaSessionId("BARE", &listener), RELAY_RC_OK);
+  EXPECT_EQ(listener, os::currentProcess());
+  EciLO_Shutdown();
 }
 
 TEST_F(BareListener, WaitsASecondForAnOverdueRequestThatIsBeingCommitted) {

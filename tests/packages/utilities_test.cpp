@@ -1,4 +1,7 @@
 // _QrnExport, _QrnImport and _QrnSetTableField.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "common/resdefs/conversion_entries.h"
@@ -221,6 +224,81 @@ TEST_F(Packages, TheBackupHoldsWhatAReplacingImportDeletes) {
   ASSERT_EQ(importGroups({.mode = QRN_MODE_REPLACE, .package = "QRNAEFBU"}), 0) << log();
   EXPECT_EQ(recordsOf(kDefinitions, "OOLD").size(), 1);
   EXPECT_THAT(recordsOf(kDefinitions, "QNEW"), IsEmpty());
+}
+
+// The table of holds is one file of the Unix user's, which a process that may not enlarge files could neither
+// make nor widen; this keeps it in being, with room for some holds.
+class KeptHoldTable {
+ public:
+  KeptHoldTable() {
+    EXPECT_EQ(file_.open(workPath(kDefinitions)), filemgr::FileStatus::ok);
+    EXPECT_EQ(file_.holdKey(asBytes("HELD")), filemgr::FileStatus::ok);
+  }
+
+ private:
+  filemgr::Transaction transaction_;
+  filemgr::KeyedFile file_;
+};
+
+// The result of `work` in a process that may make no file longer than `room`; -1 when there is none.
+int resultWithRoomFor(std::uintmax_t room, const std::function<std::uint16_t()>& work) {
+  const KeptHoldTable kept;
+  Child child = Child::fork([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(room), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    say(std::to_string(work()));
+    return 0;
+  });
+  return child.wait() == 0 ? std::stoi(child.output()) : -1;
+}
+
+// Changes wait in memory until the commit, which is the first to find that there is no room. The log has
+// told of success by then, and so must tell of the failure too.
+TEST_F(Packages, AnExportThatFindsNoRoomChangesNothingAndSaysWhy) {
+  std::string queues;
+  for (int i = 0; i < 20; ++i) queues += "tsqueue QUEUE" + std::to_string(i) + '\n';
+  define(queues);
+  const int result = resultWithRoomFor(std::filesystem::file_size(kPackage) + 1000, [this] { return exportGroups(); });
+  EXPECT_EQ(result & 0xFF, QRN_CLASS_PACKAGE_WRITTEN);
+  EXPECT_NE(result >> 8, QRN_DETAIL_NONE);
+  EXPECT_THAT(log(), ContainsRegex("QRN1452I[^\n]*\n(QRN1478E|QRN1485E)[^\n]*QRNAEFIE.BTR[^\n]*\n$"));
+  EXPECT_THAT(keysOf(), IsEmpty());
+  EXPECT_EQ(exportGroups(), 0);
+}
+
+// The definitions roll back; a module on disk does not, so the old one must stay whole.
+TEST_F(Packages, AModuleThatFindsNoRoomLeavesTheOldOneAndTheDefinitions) {
+  define("program BIG\ntsqueue BIG");
+  writeFile(workPath("BIG.DLL"), contentOf(200'000));
+  ASSERT_EQ(exportGroups(), 0) << log();
+  writeFile(workPath("BIG.DLL"), "the old module");
+  eraseRecords(kDefinitions, "QBIG");
+
+  EXPECT_EQ(resultWithRoomFor(100'000, [this] { return importGroups(); }),
+            QRN_RESULT(QRN_CLASS_MODULE, QRN_DETAIL_FAILED));
+  EXPECT_THAT(log(), HasSubstr("QRN1423E"));
+  EXPECT_EQ(readFile(workPath("BIG.DLL")), "the old module");
+  EXPECT_THAT(recordsOf(kDefinitions, "QBIG"), IsEmpty());
+  for (const auto& entry : std::filesystem::directory_iterator(workPath(""))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(!name.starts_with("BIG") || name == "BIG.DLL") << name << " is left behind";
+  }
+}
+
+// No commit brings a deleted file back, so files go only once their definitions have gone for good.
+TEST_F(Packages, ADeletionThatCannotBeCommittedKeepsTheFiles) {
+  define("program OWN\nfile OWN");
+  writeFile(workPath("OWN.DLL"), "content");
+  writeFile(workPath("DATA/OWN.BTR"), "content");
+  EXPECT_EQ(resultWithRoomFor(2000, [this] { return importGroups({.mode = QRN_MODE_DELETE}); }) & 0xFF,
+            QRN_CLASS_DEFINITIONS);
+  EXPECT_TRUE(exists("OWN.DLL") && exists("DATA/OWN.BTR"));
+  EXPECT_THAT(recordsOf(kDefinitions, "OOWN"), testing::SizeIs(1));
+
+  EXPECT_EQ(importGroups({.mode = QRN_MODE_DELETE}), 0);
+  EXPECT_FALSE(exists("OWN.DLL") || exists("DATA/OWN.BTR"));
+  EXPECT_THAT(recordsOf(kDefinitions, "OOWN"), IsEmpty());
 }
 
 TEST_F(Packages, AnImportThatIsKilledChangesAllOrNothing) {

@@ -97,9 +97,12 @@ TEST(Trace, TheMaskAndTheFiltersChooseWhatIsStored) {
 TEST(Trace, TheBuildStampComesOnceAndIsPacked) {
   const TracedSystem system;
   const Tracer trace = Tracer(system.taskArea).stamped();
+  system.global().traceClassMask = 0;
+  trace.force(kEntry, "35E00");
+  system.global().traceClassMask = kAll;
   trace.point(kEntry, "35E01");
   trace.point(kExit, "35E02");
-  EXPECT_EQ(system.ids(), "35EDT 35E01 35E02");
+  EXPECT_EQ(system.ids(), "35E00 35EDT 35E01 35E02");
 
   const std::pair<const char*, std::uint32_t> dates[] = {
       {"Dec 15 1994", 0x19941215}, {"Jan  5 1995", 0x19950105}, {"Xyz 31 2001", 0x20010031}};

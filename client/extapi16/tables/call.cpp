@@ -48,10 +48,10 @@ bool Call::holdDefinition(const ResDefKey& key, resdefs::Variant variant, ResDef
   return true;
 }
 
-void Call::transact(QrnResultClass changedFile, const std::function<void()>& work) {
+void Call::transact(RecordFile& changed, const std::function<void()>& work) {
   filemgr::Transaction transaction(client_.id());
   work();
-  requireSuccess(transaction.commit(), changedFile);
+  changed.requireCommitted(transaction.commit());
 }
 
 }  // namespace kova::tables

@@ -27,8 +27,8 @@ class Call {
   // Finds and holds the definition; of a terminal and a connection with one key, the one asked for.
   bool holdDefinition(const ResDefKey& key, resdefs::Variant variant, ResDefRecord& into);
 
-  // Makes all the changes of `work`, or none. A commit that fails is put down to `changedFile`.
-  void transact(QrnResultClass changedFile, const std::function<void()>& work);
+  // Makes all the changes of `work`, or none. A commit that fails is put down to `changed`.
+  void transact(RecordFile& changed, const std::function<void()>& work);
 
   [[nodiscard]] RecordFile newFile(QrnResultClass fileClass) { return {client_.id(), log, fileClass}; }
 

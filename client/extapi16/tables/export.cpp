@@ -212,7 +212,7 @@ void exportGroups(const ExpRequest& request) {
   require(!transfer.packageName.empty(), {QRN_CLASS_PACKAGE_WRITTEN, QRN_DETAIL_NAME_NEEDED});
   RecordFile package = call.newFile(QRN_CLASS_PACKAGE_WRITTEN);
   package.open(call.places.resolve(transfer.packageName), OpenMode::normal);
-  call.transact(QRN_CLASS_PACKAGE_WRITTEN, [&] {
+  call.transact(package, [&] {
     if (transfer.deletes()) deleteFromPackage(call.log, package, newGroup ? GroupPattern(*newGroup) : transfer.groups);
     if (transfer.copies()) Export(call, transfer, package, Purpose::transfer, newGroup).run();
   });

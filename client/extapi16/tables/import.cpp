@@ -73,7 +73,7 @@ class Import {
                     package.path());
   }
 
-  // No transaction brings a file back, so this comes after all else that can fail.
+  // No transaction brings a file back, so this waits until the definitions have gone for good.
   void deleteFiles() {
     for (const auto& [resolved, file] : doomed_) {
       if (os::removeFile(file.path) != Status::ok)
@@ -251,12 +251,12 @@ void importGroups(const ImpRequest& request) {
   if (!backupName.empty()) backup.open(backupPath, OpenMode::normal);
 
   Import work(call, transfer);
-  call.transact(QRN_CLASS_DEFINITIONS, [&] {
+  call.transact(call.definitions, [&] {
     if (!backupName.empty()) backUpFirst(call, transfer, backup);
     if (transfer.deletes()) work.deleteGroups();
     if (transfer.copies()) work.merge(package);
-    work.deleteFiles();
   });
+  work.deleteFiles();
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ class RecordFile {
 
   void insert(ConstBytes record);
   void update(ConstBytes record);
+
+  // The log has already told of success by now, so a commit that fails must be logged too.
+  void requireCommitted(filemgr::FileStatus status) { check(status, "QRN1485E", "QRN1478E"); }
   void erase() { requireSuccess(file_.erase(), class_); }
 
  private:

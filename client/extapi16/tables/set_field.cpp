@@ -94,7 +94,7 @@ void setField(const StfRequest& request) {
   // The sign-on check has shown the key to be sound.
   if (field.number == kPasswordField) copyBytes(stored, encipherPassword(Name<8>(value)).value_or(CipherBlock{}));
 
-  call.transact(QRN_CLASS_DEFINITIONS, [&] {
+  call.transact(call.definitions, [&] {
     const bool isConnection = field.letter == resdefs::kConnectionLetter;
     ResDefRecord record{};
     if (!call.holdDefinition(key, isConnection ? resdefs::Variant::connection : resdefs::Variant::terminal, record)) {
