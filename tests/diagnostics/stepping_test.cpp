@@ -241,6 +241,19 @@ TEST(Stepping, PagesALongCommandAndTakesAChangeOnItsSecondPage) {
   EXPECT_EQ(shipsTo, "NEAR");
 }
 
+// The interpreter is a program like any other: what is changed under EDF reaches its variables.
+TEST(Stepping, WatchesTheCommandInterpreter) {
+  HostedMonitor monitor = monitorWith({});
+  Terminal terminal;
+  stepTo(startWatched(terminal, "CECI ASKTIME ABSTIME(&T)"), "About to execute command");
+  EXPECT_THAT(stepTo(terminal.press(Aid::enter), "EXEC KOVA ASKTIME"), AllOf(Shows(kAboutToRun), Shows(" ABSTIME ()")));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("COMMAND EXECUTED"));
+  EXPECT_THAT(overtype(terminal, "ABSTIME (", "ABSTIME (4711)"), Shows(" ABSTIME (4711)"));
+  EXPECT_THAT(stepTo(terminal.press(Aid::enter), "Command execution complete"), Shows("ABSTIME      4711"));
+  stepTo(terminal.press(Aid::pf3), "TASK TERMINATION").press(Aid::enter);
+  EXPECT_EQ(terminal.row(1), "CECI ASKTIME ABSTIME(&T)");
+}
+
 TEST(Stepping, NeverShowsAPasswordAndOutlastsDeepLinks) {
   HostedMonitor monitor = monitorWith({{"DEEP", [](Task& task) {
                                           Byte depth = task.commarea().empty() ? 1 : task.commarea()[0] + 1;
