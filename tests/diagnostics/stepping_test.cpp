@@ -150,6 +150,29 @@ TEST(Stepping, StopsAtAStatementAndShowsTheStorageThatCommandsHandOut) {
   EXPECT_EQ(seen, "OursF");
 }
 
+// A SET that failed set nothing, so neither its line nor the storage display may offer an older buffer.
+TEST(Stepping, ShowsNoBufferForASetThatFailed) {
+  const auto readTwice = [](Task& task) {
+    task.writeItem(kQueue, "first note");
+    // As a program would, the second read reuses the pointer and the length that the first one set.
+    Far<> item = nullptr;
+    Be16 length = 0;
+    for (const Name<8> queue : {kQueue, Name<8>("MISSING")}) {
+      task.block().name = queue;
+      task.issue(Command::readQueue, "SL    T  Q      ", {bytesOf(item), bytesOf(length)}, command::kAnyCondition);
+    }
+  };
+  HostedMonitor monitor = monitorWith({{"TWO", readTwice}});
+  Terminal terminal;
+  EXPECT_THAT(stepTo(startWatched(terminal, "TWO"), " SET ('first note')"), Shows("RESPONSE: NORMAL"));
+  stepTo(terminal.press(Aid::enter), "RESPONSE: QIDERR");
+  EXPECT_THAT(terminal, AllOf(Shows(" SET ()"), Not(Shows("first note"))));
+  terminal.press(Aid::pf5);
+  for (int area = 0; area < 12 && !terminal.shows("SET BUFFER"); ++area) terminal.press(Aid::pf11);
+  EXPECT_THAT(terminal, Not(Shows("first note")));
+  stepToEnd(terminal);
+}
+
 TEST(Stepping, AbendsTheTaskOnRequestAndShowsThatOnce) {
   HostedMonitor monitor = monitorWith({{"NOTE", writeAndShow}});
   Terminal terminal;
