@@ -237,24 +237,24 @@ TEST(Stepping, RemembersSuppressedDisplaysAndStopsAtACondition) {
 // Fourteen option lines: the last two are on the second page, and can be changed there.
 TEST(Stepping, PagesALongCommandAndTakesAChangeOnItsSecondPage) {
   Name<4> shipsTo{};
-  HostedMonitor monitor = monitorWith({{"LONG", [&](Task& task) {
-                                          WJXEIBLK& block = task.block();
-                                          block.length = 4;
-                                          block.firstId() = "NOTE";
-                                          block.secondId() = "T001";
-                                          block.secondName = "QUEUE1";
-                                          block.mapset = "REQ1";
-                                          block.systemId = "FAR1";
-                                          block.seconds = 1;
-                                          task.issue(Command::start, "F1AQSRTNPT  HMS ", {asBytes("DATA")},
-                                                     command::kAnyCondition);
-                                          shipsTo = block.systemId;
-                                        }}});
+  HostedMonitor monitor =
+      monitorWith({{"LONG", [&](Task& task) {
+                      WJXEIBLK& block = task.block();
+                      block.length = 4;
+                      block.firstId() = "NOTE";
+                      block.secondId() = "T001";
+                      block.secondName = "QUEUE1";
+                      block.mapset = "REQ1";
+                      block.systemId = "FAR1";
+                      block.seconds = 1;
+                      task.issue(Command::start, "F1AQSRTNPT  HMS ", {asBytes("DATA")}, command::kAnyCondition);
+                      shipsTo = block.systemId;
+                    }}});
   Terminal terminal;
   stepTo(startWatched(terminal, "LONG"), "EXEC KOVA START");
   EXPECT_THAT(terminal, AllOf(Shows(" REQID ('REQ1    ')"), Not(Shows(" SYSID")), Shows("+")));
-  EXPECT_THAT(terminal.press(Aid::pf8), AllOf(Shows("EXEC KOVA START"), Shows(" SYSID ('FAR1')"),
-                                              Shows(" NOHANDLE"), Not(Shows(" REQID"))));
+  EXPECT_THAT(terminal.press(Aid::pf8),
+              AllOf(Shows("EXEC KOVA START"), Shows(" SYSID ('FAR1')"), Shows(" NOHANDLE"), Not(Shows(" REQID"))));
   EXPECT_THAT(overtype(terminal, "SYSID ('FAR1')", "SYSID ('NEAR')"),
               AllOf(Shows(kAboutToRun), Shows(" SYSID ('NEAR')")));
   EXPECT_THAT(terminal.press(Aid::pf7), AllOf(Shows(" FROM ('DATA')"), Not(Shows(" SYSID"))));
