@@ -103,12 +103,15 @@ void TaskAreas::describeArgument(std::size_t index) {
   area_.operands[index] = operand;
 }
 
-void TaskAreas::commandSucceeded(const Request& request) {
+// A SET that failed has set nothing, and the buffer of an earlier one is not its result.
+void TaskAreas::commandEnded(const Request& request, bool succeeded) {
   const Far<>* const pointer = request.address(Slot::p0).as<Far<>>().get();
   if (pointer == nullptr) return;
-  if (request.command() == Command::getMain) (request.has(kShared) ? sharedAreas_ : ownAreas_).push_back(*pointer);
+  if (succeeded && request.command() == Command::getMain) {
+    (request.has(kShared) ? sharedAreas_ : ownAreas_).push_back(*pointer);
+  }
   for (const syntax::CmdOption& option : commandOptions(area_, request.block())) {
-    if (option.value.type == syntax::DataType::charactersThroughPointer) setArea_ = *pointer;
+    if (option.value.type == syntax::DataType::charactersThroughPointer) setArea_ = succeeded ? *pointer : nullptr;
   }
 }
 

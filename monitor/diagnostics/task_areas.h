@@ -18,8 +18,8 @@ class TaskAreas {
   // The presence flags and the arguments of the command in the block.
   void describeCommand();
 
-  // Notes the storage that a command has handed out.
-  void commandSucceeded(const Request& request);
+  // Notes the storage that a command has handed out, or that a failed one has not.
+  void commandEnded(const Request& request, bool succeeded);
 
  private:
   void describeArgument(std::size_t index);

@@ -79,7 +79,7 @@ class TaskWatch : public Watcher {
     const bool wasCancelled = task_.isCancelled();
     const Response response = runHandler(task_, request);
     if (!wasCancelled && request.command() == Command::abend && request.has(kCancelExits)) cancelledItself_ = true;
-    if (response.normal() && isOn()) areas_.commandSucceeded(request);
+    if (isOn()) areas_.commandEnded(request, response.normal());
     return response;
   }
 

@@ -62,6 +62,34 @@ TEST_F(Formatter, ShowsIgnoreAndRestoresAnErasedCommandLine) {
   EXPECT_EQ(area.skipCommand, Switch::off);
 }
 
+// A line-numbered program keeps its first two slots for itself, and has room for two pairs.
+TEST_F(Formatter, TakesTheHandlePairsOfALineNumberedProgramFromTheThirdSlot) {
+  const auto pair = [](std::uint16_t label, Condition condition) {
+    return HandlePair{label, findCondition(condition)->handleNumber}.asSlot();
+  };
+  block.function = translatedCode(Command::handle);
+  block.p0 = pair(5, Condition::qIdErr);
+  block.p1 = pair(6, Condition::lengErr);
+  block.p2 = pair(0, Condition::notFnd);
+  block.p3 = pair(7, Condition::dupRec);
+  block.setBigEndianCount(3);
+  area.presence[73 - 1] = 1;
+  area.programKind = ProgramKind::lineNumbered;
+  link(TextRequest::build);
+  EXPECT_EQ(area.lines[0], "EXEC KOVA IGNORE CONDITION");
+  EXPECT_EQ(area.lastLine, 3U);
+  EXPECT_EQ(area.lines[1], " DUPREC");
+  EXPECT_EQ(area.lines[2], " NOTFND");
+
+  area.programKind = ProgramKind::nativeLengths;
+  link(TextRequest::build);
+  EXPECT_EQ(area.lines[0], "EXEC KOVA HANDLE CONDITION");
+  EXPECT_EQ(area.lastLine, 4U);
+  EXPECT_EQ(area.lines[1], " LENGERR");
+  EXPECT_EQ(area.lines[2], " NOTFND");
+  EXPECT_EQ(area.lines[3], " QIDERR");
+}
+
 TEST_F(Formatter, BothProgramsKeepToACommareaOfAnyLength) {
   for (const Name<8> program : {Name<8>("CMDTEXT"), Name<8>("CMDWATCH")}) {
     auto memory = Name<4000>::filled('1');

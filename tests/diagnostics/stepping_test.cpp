@@ -7,6 +7,7 @@ namespace kova::test {
 namespace {
 
 using namespace std::string_literals;
+using testing::Not;
 
 constexpr Name<8> kQueue = "NOTES";
 
@@ -149,6 +150,29 @@ TEST(Stepping, StopsAtAStatementAndShowsTheStorageThatCommandsHandOut) {
   EXPECT_EQ(seen, "OursF");
 }
 
+// A SET that failed set nothing, so neither its line nor the storage display may offer an older buffer.
+TEST(Stepping, ShowsNoBufferForASetThatFailed) {
+  const auto readTwice = [](Task& task) {
+    task.writeItem(kQueue, "first note");
+    // As a program would, the second read reuses the pointer and the length that the first one set.
+    Far<> item = nullptr;
+    Be16 length = 0;
+    for (const Name<8> queue : {kQueue, Name<8>("MISSING")}) {
+      task.block().name = queue;
+      task.issue(Command::readQueue, "SL    T  Q      ", {bytesOf(item), bytesOf(length)}, command::kAnyCondition);
+    }
+  };
+  HostedMonitor monitor = monitorWith({{"TWO", readTwice}});
+  Terminal terminal;
+  EXPECT_THAT(stepTo(startWatched(terminal, "TWO"), " SET ('first note')"), Shows("RESPONSE: NORMAL"));
+  stepTo(terminal.press(Aid::enter), "RESPONSE: QIDERR");
+  EXPECT_THAT(terminal, AllOf(Shows(" SET ()"), Not(Shows("first note"))));
+  terminal.press(Aid::pf5);
+  for (int area = 0; area < 12 && !terminal.shows("SET BUFFER"); ++area) terminal.press(Aid::pf11);
+  EXPECT_THAT(terminal, Not(Shows("first note")));
+  stepToEnd(terminal);
+}
+
 TEST(Stepping, AbendsTheTaskOnRequestAndShowsThatOnce) {
   HostedMonitor monitor = monitorWith({{"NOTE", writeAndShow}});
   Terminal terminal;
@@ -208,6 +232,49 @@ TEST(Stepping, RemembersSuppressedDisplaysAndStopsAtACondition) {
   EXPECT_THAT(terminal.press(Aid::pf4), Shows("RESPONSE: QIDERR"));
   EXPECT_EQ(terminal.press(Aid::pf4).row(1), "no queue");
   EXPECT_FALSE(terminal.inTransaction());
+}
+
+// Fourteen option lines: the last two are on the second page, and can be changed there.
+TEST(Stepping, PagesALongCommandAndTakesAChangeOnItsSecondPage) {
+  Name<4> shipsTo{};
+  HostedMonitor monitor =
+      monitorWith({{"LONG", [&](Task& task) {
+                      WJXEIBLK& block = task.block();
+                      block.length = 4;
+                      block.firstId() = "NOTE";
+                      block.secondId() = "T001";
+                      block.secondName = "QUEUE1";
+                      block.mapset = "REQ1";
+                      block.systemId = "FAR1";
+                      block.seconds = 1;
+                      task.issue(Command::start, "F1AQSRTNPT  HMS ", {asBytes("DATA")}, command::kAnyCondition);
+                      shipsTo = block.systemId;
+                    }}});
+  Terminal terminal;
+  stepTo(startWatched(terminal, "LONG"), "EXEC KOVA START");
+  EXPECT_THAT(terminal, AllOf(Shows(" REQID ('REQ1    ')"), Not(Shows(" SYSID")), Shows("+")));
+  EXPECT_THAT(terminal.press(Aid::pf8),
+              AllOf(Shows("EXEC KOVA START"), Shows(" SYSID ('FAR1')"), Shows(" NOHANDLE"), Not(Shows(" REQID"))));
+  EXPECT_THAT(overtype(terminal, "SYSID ('FAR1')", "SYSID ('NEAR')"),
+              AllOf(Shows(kAboutToRun), Shows(" SYSID ('NEAR')")));
+  EXPECT_THAT(terminal.press(Aid::pf7), AllOf(Shows(" FROM ('DATA')"), Not(Shows(" SYSID"))));
+  EXPECT_THAT(terminal.press(Aid::pf7), Shows(" SYSID ('NEAR')")) << "either key turns to the other page";
+  EXPECT_THAT(terminal.press(Aid::enter), AllOf(Shows("COMMAND EXECUTED"), Shows(" FROM ('DATA')")));
+  stepToEnd(terminal);
+  EXPECT_EQ(shipsTo, "NEAR");
+}
+
+// The interpreter is a program like any other: what is changed under EDF reaches its variables.
+TEST(Stepping, WatchesTheCommandInterpreter) {
+  HostedMonitor monitor = monitorWith({});
+  Terminal terminal;
+  stepTo(startWatched(terminal, "CECI ASKTIME ABSTIME(&T)"), "About to execute command");
+  EXPECT_THAT(stepTo(terminal.press(Aid::enter), "EXEC KOVA ASKTIME"), AllOf(Shows(kAboutToRun), Shows(" ABSTIME ()")));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("COMMAND EXECUTED"));
+  EXPECT_THAT(overtype(terminal, "ABSTIME (", "ABSTIME (4711)"), Shows(" ABSTIME (4711)"));
+  EXPECT_THAT(stepTo(terminal.press(Aid::enter), "Command execution complete"), Shows("ABSTIME      4711"));
+  stepTo(terminal.press(Aid::pf3), "TASK TERMINATION").press(Aid::enter);
+  EXPECT_EQ(terminal.row(1), "CECI ASKTIME ABSTIME(&T)");
 }
 
 TEST(Stepping, NeverShowsAPasswordAndOutlastsDeepLinks) {

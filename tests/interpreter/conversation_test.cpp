@@ -159,5 +159,19 @@ TEST_F(Ceci, EveryScreenHasItsHelp) {
   helpShows("The value of a variable");
 }
 
+// Neither tool can converse with a printer: both leave at once, and say nothing.
+TEST(NonDisplay, NeitherToolRunsOnAPrinter) {
+  define("terminal PRT1 type=printer");
+  MonitorProcess monitor;
+  Terminal printer({.model = "PRT1"});
+  for (const std::string_view line : {"CECI ASKTIME", "CEDF", "CEDF OFF"}) {
+    printer.run(line);
+    EXPECT_FALSE(printer.inTransaction()) << line;
+    EXPECT_EQ(printer.row(1), line);
+    EXPECT_EQ(std::ranges::count(printer.rows(), std::string()), 23) << line;
+  }
+  EXPECT_EQ(printer.printed(), "");
+}
+
 }  // namespace
 }  // namespace kova::test

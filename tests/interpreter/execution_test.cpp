@@ -112,6 +112,19 @@ TEST_F(CeciRuns, InquiriesAndTheirBrowses) {
           {"INQUIRE TRANSACTION(CECI) PROGRAM(&N)", kNormal, "PROGRAM", "CMDINTRP"}});
 }
 
+struct AliceIsDefined {
+  AliceIsDefined() { defineUser("ALICE", "SECRET"); }
+};
+
+class CeciSignsOn : public AliceIsDefined, public CeciRuns {};
+
+TEST_F(CeciSignsOn, WithALanguageAndHearsWhichIsInUse) {
+  follow({{"SIGNON USERID(ALICE) PASSWORD(SECRET) NATLANG(E) NATLANGINUSE(&L)", kNormal, "NATLANGINUSE", "E"},
+          {"ASSIGN USERID(&U)", kNormal, "USERID", "ALICE"},
+          {"SIGNOFF"},
+          {"SIGNOFF", "Abend AEIP INVREQ"}});
+}
+
 TEST_F(CeciRuns, WhatTheMonitorDoesNotServeNeverSaysNormal) {
   for (const std::string_view line :
        {"ENTER TRACENUM(1)", "INQUIRE PROGRAM(UPPER)", "INQUIRE SYSTEM", "INQUIRE TASK", "INQUIRE TRACEDEST",

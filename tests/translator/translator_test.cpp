@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cmdtools/xlatback/xlatback.h"
 
 namespace kova::translator {
@@ -43,6 +45,35 @@ TEST(Translator, NeverWritesWhereTheCallersBlockPoints) {
   call(block, Function::endToo);
   EXPECT_TRUE(records.reach().empty());
   EXPECT_EQ(call(block, Function::dliRequest).outputLength, 0U);
+}
+
+// With every address but one lent out, the record buffer is had but the text buffer is not.
+TEST(Translator, SaysSoWhenItsBuffersCannotBeHad) {
+  auto lent = Name<1>::blank();
+  std::vector<Loan> loans;
+  for (Loan loan(bytesOf(lent)); loan; loan = Loan(bytesOf(lent))) loans.push_back(std::move(loan));
+  ASSERT_GT(loans.size(), 1U);
+  loans.pop_back();
+
+  XlateRequestBlock block{};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(call(block, Function::start).highestSeverity, 12);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no banner for a translation that cannot start";
+  ASSERT_EQ(block.outputLength, 28U);
+  const auto& record = *block.records.as<XlateOutputRecord>().get();
+  EXPECT_EQ(record.number, 25);
+  EXPECT_EQ(record.severity, 12);
+  EXPECT_EQ(record.insertCount, 1);
+  const auto& insert = *block.records.plus(20).as<XlateOutputRecord::Insert>().get();
+  EXPECT_EQ(insert.length, 0) << "the insert has nowhere to be";
+  EXPECT_EQ(call(block, Function::dliRequest).outputLength, 28U);
+
+  loans.clear();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(call(block, Function::start).highestSeverity, 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(call(block, Function::dliRequest).highestSeverity, 4);
+  call(block, Function::end);
 }
 
 }  // namespace
