@@ -2,8 +2,12 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <sstream>
 
+#include "client/extapi16/call_entries.h"
 #include "common/resdefs/terminal_definitions.h"
+#include "common/system_control.h"
+#include "common/trace_access.h"
 #include "examples/ship/conversation.h"
 #include "platform/base/text.h"
 #include "tests/support/hex.h"
@@ -13,6 +17,8 @@
 namespace kova::test {
 namespace {
 
+using testing::ContainsRegex;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -94,5 +100,42 @@ TEST(TwoMonitors, LinkAgainAfterOneWasKilled) {
   EXPECT_THAT(ship("BBBB"), HasSubstr("Committed."));
 }
 
+// The far system's trace is read by a program on its machine, as an operator would.
+std::string onFarMachine(const std::string& action) {
+  Child trace = Child::spawn({buildPath("bin/example_trace"), action},
+                             {{"KOVA_MACHINE=" + *os::environmentValue("KOVA_MACHINE") + "-far"}});
+  EXPECT_EQ(trace.wait(), 0) << trace.errors();
+  return trace.output();
+}
+
+// Which points a shipped request passes on either side, in what order.
+TEST(TwoMonitors, TraceAShippedRequestOnBothSides) {
+  const TwoSystems systems;
+  const MonitorProcess near;
+  const MonitorProcess far = TwoSystems::startFar();
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
+  request.classes.fill(ControlFlag::yes);
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  onFarMachine("on");
+  EXPECT_EQ(ship("BBBB"), kFirstReport);
+
+  std::string nearPoints;
+  for (const QrnTraceRecord& entry : traceEntries(TraceAttachment::attach("TEST")->taskArea().traceTable)) {
+    nearPoints += std::string(entry.traceId.view()) + ' ';
+  }
+  // The call runs SHIPDEMO, which opens a conversation, sends on it and hears the end.
+  EXPECT_THAT(nearPoints, ContainsRegex("^.*00T01 .*82M10 .*84M10 .*82M01 .*84M11 .*00T02 .*$"));
+
+  // The mirror starts and ends within its task, under its number, and names its terminal at both.
+  std::vector<std::string> mirror;
+  std::istringstream shown(onFarMachine("show"));
+  for (std::string time, task, point, kind, data1, data2; shown >> time >> task >> point >> kind >> data1;) {
+    std::getline(shown, data2);
+    if (point == "00T01" && data1 == "CPMI") mirror = {task};
+    if (mirror.empty() || task != mirror.front() || !(point == "28M01" || point == "28M02")) continue;
+    mirror.push_back(point + ' ' + std::string(trimmed(data2)));
+  }
+  EXPECT_THAT(mirror, ElementsAre(testing::Ne("0"), "28M01 -001", "28M02 -001"));
+}
 }  // namespace
 }  // namespace kova::test
