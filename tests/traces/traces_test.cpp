@@ -36,6 +36,12 @@ void writeQueueWithCeci() {
   terminal.press(Aid::enter).press(Aid::pf3);
 }
 
+void switchTheDebuggerOnAndOff() {
+  Terminal terminal;
+  terminal.run("CEDF");
+  terminal.run("CEDF ,OFF");
+}
+
 // A point that the flow must pass, after the one before it; and the data that matters there.
 struct Point {
   TraceId id;
@@ -81,6 +87,10 @@ const Flow kFlows[] = {
       {"35E03", 0},
       {"00T02", Name<4>("CECI"), Name<4>::blank()}},
      "CECI"},
+    {"switching the debugger on",
+     switchTheDebuggerOnAndOff,
+     {{"00T01", Name<4>("CEDF")}, {"99V02", std::nullopt, 0}, {"00T02", Name<4>("CEDF")}},
+     "CEDF"},
 };
 
 class Traces : public testing::Test {
