@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "client/extapi16/call_entries.h"
 #include "common/system_control.h"
@@ -140,6 +141,22 @@ TEST_F(Traces, EachFlowPassesItsPointsInOrderWithTheirData) {
     }
     EXPECT_NE(begins->taskNumber.value(), 0);
   }
+}
+
+TEST_F(Traces, TheTransactionFilterPassesOnlyItsTasksAndCallersOutsideAny) {
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes, .tranFilter = "CEC?"};
+  request.classes.fill(ControlFlag::yes);
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  ASSERT_TRUE(waitUntil([] { return _QrnGetTraceState() != 0; }));
+  callUpper();
+  writeQueueWithCeci();
+
+  std::set<std::string> seen;
+  for (const QrnTraceRecord& entry : traced()) {
+    if (entry.traceId == TraceId("00T01")) seen.insert(std::string(entry.data1.characters().view()));
+    if (entry.traceId == TraceId("91N02")) seen.insert("the caller's end");
+  }
+  EXPECT_THAT(seen, testing::ElementsAre("CECI", "the caller's end"));
 }
 
 TEST_F(Traces, NothingIsWrittenWhileNoClassIsTraced) {
