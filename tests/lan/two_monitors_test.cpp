@@ -120,11 +120,16 @@ TEST(TwoMonitors, TraceAShippedRequestOnBothSides) {
   EXPECT_EQ(ship("BBBB"), kFirstReport);
 
   std::string nearPoints;
+  std::string firstOfTheLink;
   for (const QrnTraceRecord& entry : traceEntries(TraceAttachment::attach("TEST")->taskArea().traceTable)) {
-    nearPoints += std::string(entry.traceId.view()) + ' ';
+    const std::string id(entry.traceId.view());
+    nearPoints += id + ' ';
+    if (firstOfTheLink.empty() && id[0] == '8' && id[2] == 'M') firstOfTheLink = id;
   }
-  // The call runs SHIPDEMO, which opens a conversation, sends on it and hears the end.
+  // The call runs SHIPDEMO, which opens a conversation, sends on it and hears the end. The link's first entry
+  // in the monitor's process is its build stamp.
   EXPECT_THAT(nearPoints, ContainsRegex("^.*00T01 .*82M10 .*84M10 .*82M01 .*84M11 .*00T02 .*$"));
+  EXPECT_THAT(firstOfTheLink, testing::EndsWith("MDT"));
 
   // The mirror starts and ends within its task, under its number, and names its terminal at both.
   std::vector<std::string> mirror;
