@@ -132,15 +132,24 @@ TEST(TwoMonitors, TraceAShippedRequestOnBothSides) {
   EXPECT_THAT(firstOfTheLink, testing::EndsWith("MDT"));
 
   // The mirror starts and ends within its task, under its number, and names its terminal at both.
+  std::string task;
+  std::string terminal;
   std::vector<std::string> mirror;
   std::istringstream shown(onFarMachine("show"));
-  for (std::string time, task, point, kind, data1, data2; shown >> time >> task >> point >> kind >> data1;) {
-    std::getline(shown, data2);
-    if (point == "00T01" && data1 == "CPMI") mirror = {task};
-    if (mirror.empty() || task != mirror.front() || !(point == "28M01" || point == "28M02")) continue;
-    mirror.push_back(point + ' ' + std::string(trimmed(data2)));
+  for (std::string line; std::getline(shown, line);) {
+    // The columns of the time, the task, the point, its kind and the two data words.
+    const auto column = [&](std::size_t start, std::size_t width) {
+      return std::string(trimmed(line.size() < start ? "" : std::string_view(line).substr(start, width)));
+    };
+    if (column(22, 5) == "00T01" && column(34, 13) == "CPMI") {
+      task = column(13, 7);
+      terminal = column(47, 13);
+    } else if (!task.empty() && column(13, 7) == task && column(22, 3) == "28M") {
+      mirror.push_back(column(22, 5) + ' ' + column(47, 13));
+    }
   }
-  EXPECT_THAT(mirror, ElementsAre(testing::Ne("0"), "28M01 -001", "28M02 -001"));
+  EXPECT_NE(task, "0");
+  EXPECT_THAT(mirror, ElementsAre("28M01 " + terminal, "28M02 " + terminal));
 }
 }  // namespace
 }  // namespace kova::test
