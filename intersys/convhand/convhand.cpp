@@ -63,7 +63,7 @@ void passThrough(Conversation& conversation, AppcPassThrough& request) {
 using namespace kova;
 
 extern "C" ConvResult CONVHAND(ConvRequest* request, QrnTaskArea* taskArea, AppcPassThrough* verb) {
-  const Tracer trace(taskArea);
+  const Tracer trace = Tracer(taskArea).stamped();
   trace.point(trace_class::kModuleEntry, "62B01", request->dataLength, request->letters());
   convhand::Conversation conversation(*request, trace);
 

@@ -72,7 +72,7 @@ extern "C" void CONVSTAT(QrnTaskArea* taskArea, DisplayRequest* request) {
   request->result = static_cast<std::uint16_t>(DisplayResult::displayFailed);
   const QrnGlobalArea* const global = taskArea->global.get();
   if (global == nullptr) return;
-  const Tracer trace = Tracer(taskArea).numbered(global->taskCounter);
+  const Tracer trace = Tracer(taskArea).numbered(global->taskCounter).stamped();
   if (const os::MutexLock lock(global->displayMutex); lock) {
     trace.point(trace_class::kModuleEntry, "60D01", static_cast<std::uint16_t>(request->function.value()));
     request->result =

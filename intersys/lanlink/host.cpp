@@ -24,7 +24,7 @@ Host::Host(QrnTaskArea& taskArea)
       taskAreaLoan_(bytesOf(taskArea)),
       global_(*taskArea.global.get()),
       control_(*global_.stopBlock.get()),
-      trace_(Tracer(taskArea).numbered(control_.taskNumber)) {}
+      trace_(Tracer(taskArea).numbered(control_.taskNumber).stamped()) {}
 
 bool Host::usesAdapter(std::uint16_t adapter) const {
   constexpr std::string_view kModesInUse = "IOT";

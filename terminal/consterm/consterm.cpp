@@ -25,7 +25,7 @@ class Console : model::Display {
  public:
   void serve(TermReq& request) {
     TerminalIo& io = request.io;
-    trace_ = Tracer(request.taskArea.get());
+    trace_ = Tracer(request.taskArea.get()).stamped();
     trace_.pointWith(trace_class::kModuleEntry, "35S01", model::tracedPart(io, offsetof(TerminalIo, executing)));
     if (io.command == TerminalCommand::loadKeys) {
       terminal_.loadKeys(io);

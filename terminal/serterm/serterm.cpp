@@ -54,7 +54,7 @@ class SerialTerminal : model::Display {
  public:
   void serve(TermReq& request) {
     TerminalIo& io = request.io;
-    trace_ = Tracer(request.taskArea.get()).numbered(request.eibTaskN);
+    trace_ = Tracer(request.taskArea.get()).numbered(request.eibTaskN).stamped();
     trace_.pointWith(trace_class::kModuleEntry, "36S01", model::tracedPart(io, offsetof(TerminalIo, executing)));
     if (io.command == TerminalCommand::loadKeys) {
       terminal_.loadKeys(io);

@@ -53,7 +53,7 @@ class WindowTerminal : os::WindowProcedure {
 
   std::int32_t serve() {
     TerminalIo& io = request_.io;
-    trace_ = Tracer(request_.taskArea.get()).numbered(request_.eibTaskN);
+    trace_ = Tracer(request_.taskArea.get()).numbered(request_.eibTaskN).stamped();
     const ConstBytes traced = model::tracedPart(io, offsetof(TerminalIo, maxLength));
     trace_.point(trace_class::kModuleEntry, "35T01", io.buffer.raw(), TraceWord::of(traced.subspan(sizeof io.length)));
 

@@ -2,8 +2,12 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <sstream>
 
+#include "client/extapi16/call_entries.h"
 #include "common/resdefs/terminal_definitions.h"
+#include "common/system_control.h"
+#include "common/trace_access.h"
 #include "examples/ship/conversation.h"
 #include "platform/base/text.h"
 #include "tests/support/hex.h"
@@ -13,6 +17,8 @@
 namespace kova::test {
 namespace {
 
+using testing::ContainsRegex;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -94,5 +100,56 @@ TEST(TwoMonitors, LinkAgainAfterOneWasKilled) {
   EXPECT_THAT(ship("BBBB"), HasSubstr("Committed."));
 }
 
+// The far system's trace is read by a program on its machine, as an operator would.
+std::string onFarMachine(const std::string& action) {
+  Child trace = Child::spawn({buildPath("bin/example_trace"), action},
+                             {{"KOVA_MACHINE=" + *os::environmentValue("KOVA_MACHINE") + "-far"}});
+  EXPECT_EQ(trace.wait(), 0) << trace.errors();
+  return trace.output();
+}
+
+// Which points a shipped request passes on either side, in what order.
+TEST(TwoMonitors, TraceAShippedRequestOnBothSides) {
+  const TwoSystems systems;
+  const MonitorProcess near;
+  const MonitorProcess far = TwoSystems::startFar();
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
+  request.classes.fill(ControlFlag::yes);
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  onFarMachine("on");
+  EXPECT_EQ(ship("BBBB"), kFirstReport);
+
+  std::string nearPoints;
+  std::string firstOfTheLink;
+  for (const QrnTraceRecord& entry : traceEntries(TraceAttachment::attach("TEST")->taskArea().traceTable)) {
+    const std::string id(entry.traceId.view());
+    nearPoints += id + ' ';
+    if (firstOfTheLink.empty() && id[0] == '8' && id[2] == 'M') firstOfTheLink = id;
+  }
+  // The call runs SHIPDEMO, which opens a conversation, sends on it and hears the end. The link's first entry
+  // in the monitor's process is its build stamp.
+  EXPECT_THAT(nearPoints, ContainsRegex("^.*00T01 .*82M10 .*84M10 .*82M01 .*84M11 .*00T02 .*$"));
+  EXPECT_THAT(firstOfTheLink, testing::EndsWith("MDT"));
+
+  // The mirror starts and ends within its task, under its number, and names its terminal at both.
+  std::string task;
+  std::string terminal;
+  std::vector<std::string> mirror;
+  std::istringstream shown(onFarMachine("show"));
+  for (std::string line; std::getline(shown, line);) {
+    // The columns of the time, the task, the point, its kind and the two data words.
+    const auto column = [&](std::size_t start, std::size_t width) {
+      return std::string(trimmed(line.size() < start ? "" : std::string_view(line).substr(start, width)));
+    };
+    if (column(22, 5) == "00T01" && column(34, 13) == "CPMI") {
+      task = column(13, 7);
+      terminal = column(47, 13);
+    } else if (!task.empty() && column(13, 7) == task && column(22, 3) == "28M") {
+      mirror.push_back(column(22, 5) + ' ' + column(47, 13));
+    }
+  }
+  EXPECT_NE(task, "0");
+  EXPECT_THAT(mirror, ElementsAre("28M01 " + terminal, "28M02 " + terminal));
+}
 }  // namespace
 }  // namespace kova::test

@@ -5,6 +5,7 @@
 #include "common/resdefs/conversion_entries.h"
 #include "common/service_request.h"
 #include "common/terminal_entry.h"
+#include "common/trace_access.h"
 #include "tests/support/hex.h"
 #include "tests/support/hosted/hosted_monitor.h"
 #include "tests/support/machine.h"
@@ -110,6 +111,16 @@ class MirrorTest : public testing::Test {
     return monitor->run([&](Task& task) { task.read("FILEA", key, record); }).empty();
   }
 
+  // The code and the point number of each abend in the trace table.
+  static std::vector<std::string> abendsTraced() {
+    std::vector<std::string> abends;
+    for (const QrnTraceRecord& entry : traceEntries(TraceAttachment::attach("TEST")->taskArea().traceTable)) {
+      if (entry.traceId != TraceId("28M09")) continue;
+      abends.push_back(std::string(entry.data1.characters().view()) + ' ' + std::to_string(entry.data2.number()));
+    }
+    return abends;
+  }
+
   std::optional<HostedMonitor> monitor;
 };
 
@@ -175,6 +186,7 @@ TEST_F(MirrorTest, LinksToProgramsAndReportsTheirFailures) {
                           reply("C3D6D4D4C9E3E3C5C440"), lastReply("07430E02000000")));
   EXPECT_THAT(converse({{kSyncLink + "000702C6C1C9D3"}}), ElementsAre(lastReply("06430E020000 00070CC1C2C3C4")));
   EXPECT_FALSE(holds("K9"));
+  EXPECT_THAT(abendsTraced(), ElementsAre("ABCD 110", "ABCD 110")) << "whatever is being traced";
 }
 
 TEST_F(MirrorTest, ABadRequestEndsTheConversationAndUndoesItsWork) {

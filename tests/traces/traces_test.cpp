@@ -1,0 +1,170 @@
+// Whole flows through a real monitor with tracing on: which trace points they pass, in what order, with what data.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "client/extapi16/call_entries.h"
+#include "common/system_control.h"
+#include "common/trace_access.h"
+#include "kova/state.h"
+#include "tests/support/monitor/monitor.h"
+#include "tests/support/terminal/terminal.h"
+#include "tests/support/wait.h"
+
+namespace kova::test {
+namespace {
+
+// The client modules learn of the change from the monitor, a moment later.
+void traceEverything(ControlFlag on) {
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = on};
+  request.classes.fill(on);
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  ASSERT_TRUE(waitUntil([&] { return (_QrnGetTraceState() != 0) == (on == ControlFlag::yes); }));
+}
+
+std::vector<QrnTraceRecord> traced() {
+  const Result<TraceAttachment> trace = TraceAttachment::attach("TEST");
+  return trace ? traceEntries(trace->taskArea().traceTable) : std::vector<QrnTraceRecord>{};
+}
+
+void callUpper() { EXPECT_EQ(call("UPPER", "abc").commarea, "ABC"); }
+
+void writeQueueWithCeci() {
+  Terminal terminal;
+  terminal.run("CECI WRITEQ TS QUEUE(NOTES) FROM('HELLO')");
+  terminal.press(Aid::enter).press(Aid::pf3);
+}
+
+void switchTheDebuggerOnAndOff() {
+  Terminal terminal;
+  terminal.run("CEDF");
+  terminal.run("CEDF ,OFF");
+}
+
+// A point that the flow must pass, after the one before it; and the data that matters there.
+struct Point {
+  TraceId id;
+  std::optional<TraceWord> data1 = std::nullopt;
+  std::optional<TraceWord> data2 = std::nullopt;
+
+  [[nodiscard]] bool isIn(const QrnTraceRecord& entry) const {
+    const auto matches = [](std::optional<TraceWord> wanted, TraceWord data) {
+      return !wanted || wanted->number() == data.number();
+    };
+    return entry.traceId == id && matches(data1, entry.data1) && matches(data2, entry.data2);
+  }
+};
+
+struct Flow {
+  const char* name;
+  std::function<void()> run;
+  std::vector<Point> points;
+  Name<4> transaction;  // whose entries between its start and its end must carry its number
+};
+
+const Flow kFlows[] = {
+    {"an external call",
+     callUpper,
+     {{"91N01"},
+      {"00T01", Name<4>("CSPM")},
+      {"00C01"},
+      {"00C02", 0},
+      {"00T02", Name<4>("CSPM"), Name<4>::blank()},
+      {"91N02", 0}},
+     "CSPM"},
+    {"a terminal transaction that waits for its terminal",
+     writeQueueWithCeci,
+     {{"00T01", Name<4>("CECI")},
+      {"35EDT", 0x20261226, 0x12000000},  // the first entry of the terminal client in the process
+      {"35E01", '5', 'B'},                // erase and write, with its control character
+      {"35E04"},
+      {"35E05", 0},
+      {"35E03", 0},
+      {"35E01", '6'},  // then a read
+      {"35E06", '6'},
+      {"35E07", 0},
+      {"35E03", 0},
+      {"00T02", Name<4>("CECI"), Name<4>::blank()}},
+     "CECI"},
+    {"switching the debugger on",
+     switchTheDebuggerOnAndOff,
+     {{"00T01", Name<4>("CEDF")}, {"99V02", std::nullopt, 0}, {"00T02", Name<4>("CEDF")}},
+     "CEDF"},
+};
+
+class Traces : public testing::Test {
+ protected:
+  Traces() { define("system SET sysName=KOVA sysId=KOVA traceSlots=2048"); }
+  MonitorProcess monitor;
+};
+
+std::string shown(const std::vector<QrnTraceRecord>& entries) {
+  std::string text;
+  for (const QrnTraceRecord& entry : entries) {
+    text += std::string(entry.traceId.view()) + ' ' + std::to_string(entry.data1.number()) + ' ' +
+            std::to_string(entry.data2.number()) + '\n';
+  }
+  return text;
+}
+
+TEST_F(Traces, EachFlowPassesItsPointsInOrderWithTheirData) {
+  traceEverything(ControlFlag::yes);
+  for (const Flow& flow : kFlows) {
+    SCOPED_TRACE(flow.name);
+    const std::size_t before = traced().size();
+    flow.run();
+    std::vector<QrnTraceRecord> entries = traced();
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before));
+
+    auto next = entries.begin();
+    for (const Point& point : flow.points) {
+      next = std::ranges::find_if(next, entries.end(), [&](const QrnTraceRecord& entry) { return point.isIn(entry); });
+      ASSERT_NE(next, entries.end()) << point.id.view() << " is missing, out of order or has other data in\n"
+                                     << shown(entries);
+      EXPECT_EQ(next->flag, TraceFlag::stored);
+      ++next;
+    }
+
+    const auto isTaskPoint = [&](TraceId id) {
+      return [&, id](const QrnTraceRecord& entry) {
+        return entry.traceId == id && entry.data1.characters() == flow.transaction;
+      };
+    };
+    const auto begins = std::ranges::find_if(entries, isTaskPoint("00T01"));
+    const auto ends = std::ranges::find_if(begins, entries.end(), isTaskPoint("00T02"));
+    ASSERT_NE(ends, entries.end());
+    for (auto entry = begins; entry != ends; ++entry) {
+      if (entry->taskValue == Name<4>("ECI-")) continue;  // written by the caller, outside the task
+      EXPECT_EQ(entry->taskNumber.value(), begins->taskNumber.value()) << entry->traceId.view();
+    }
+    EXPECT_NE(begins->taskNumber.value(), 0);
+  }
+}
+
+TEST_F(Traces, TheTransactionFilterPassesOnlyItsTasksAndCallersOutsideAny) {
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes, .tranFilter = "CEC?"};
+  request.classes.fill(ControlFlag::yes);
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  ASSERT_TRUE(waitUntil([] { return _QrnGetTraceState() != 0; }));
+  callUpper();
+  writeQueueWithCeci();
+
+  std::set<std::string> seen;
+  for (const QrnTraceRecord& entry : traced()) {
+    if (entry.traceId == TraceId("00T01")) seen.insert(std::string(entry.data1.characters().view()));
+    if (entry.traceId == TraceId("91N02")) seen.insert("the caller's end");
+  }
+  EXPECT_THAT(seen, testing::ElementsAre("CECI", "the caller's end"));
+}
+
+TEST_F(Traces, NothingIsWrittenWhileNoClassIsTraced) {
+  traceEverything(ControlFlag::yes);
+  traceEverything(ControlFlag::no);
+  for (const Flow& flow : kFlows) flow.run();
+  EXPECT_EQ(shown(traced()), "");
+}
+
+}  // namespace
+}  // namespace kova::test
