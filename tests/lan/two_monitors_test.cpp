@@ -13,6 +13,7 @@
 #include "tests/support/hex.h"
 #include "tests/support/lan/systems.h"
 #include "tests/support/machine.h"
+#include "tests/support/wait.h"
 
 namespace kova::test {
 namespace {
@@ -119,35 +120,47 @@ TEST(TwoMonitors, TraceAShippedRequestOnBothSides) {
   onFarMachine("on");
   EXPECT_EQ(ship("BBBB"), kFirstReport);
 
+  // The call runs SHIPDEMO, which opens a conversation, sends on it and hears the end. The link's first entry
+  // in the monitor's process is its build stamp. A task's last points may follow the answer that ends the call.
+  const auto nearPassed = ContainsRegex("^.*00T01 .*82M10 .*84M10 .*82M01 .*84M11 .*00T02 .*$");
   std::string nearPoints;
   std::string firstOfTheLink;
-  for (const QrnTraceRecord& entry : traceEntries(TraceAttachment::attach("TEST")->taskArea().traceTable)) {
-    const std::string id(entry.traceId.view());
-    nearPoints += id + ' ';
-    if (firstOfTheLink.empty() && id[0] == '8' && id[2] == 'M') firstOfTheLink = id;
-  }
-  // The call runs SHIPDEMO, which opens a conversation, sends on it and hears the end. The link's first entry
-  // in the monitor's process is its build stamp.
-  EXPECT_THAT(nearPoints, ContainsRegex("^.*00T01 .*82M10 .*84M10 .*82M01 .*84M11 .*00T02 .*$"));
+  const bool passed = waitUntil([&] {
+    nearPoints.clear();
+    firstOfTheLink.clear();
+    for (const QrnTraceRecord& entry : traceEntries(TraceAttachment::attach("TEST")->taskArea().traceTable)) {
+      const std::string id(entry.traceId.view());
+      nearPoints += id + ' ';
+      if (firstOfTheLink.empty() && id[0] == '8' && id[2] == 'M') firstOfTheLink = id;
+    }
+    return testing::Value(nearPoints, nearPassed);
+  });
+  EXPECT_TRUE(passed) << nearPoints;
   EXPECT_THAT(firstOfTheLink, testing::EndsWith("MDT"));
 
   // The mirror starts and ends within its task, under its number, and names its terminal at both.
   std::string task;
   std::string terminal;
   std::vector<std::string> mirror;
-  std::istringstream shown(onFarMachine("show"));
-  for (std::string line; std::getline(shown, line);) {
-    // The columns of the time, the task, the point, its kind and the two data words.
-    const auto column = [&](std::size_t start, std::size_t width) {
-      return std::string(trimmed(line.size() < start ? "" : std::string_view(line).substr(start, width)));
-    };
-    if (column(22, 5) == "00T01" && column(34, 13) == "CPMI") {
-      task = column(13, 7);
-      terminal = column(47, 13);
-    } else if (!task.empty() && column(13, 7) == task && column(22, 3) == "28M") {
-      mirror.push_back(column(22, 5) + ' ' + column(47, 13));
+  EXPECT_TRUE(waitUntil([&] {
+    task.clear();
+    terminal.clear();
+    mirror.clear();
+    std::istringstream shown(onFarMachine("show"));
+    for (std::string line; std::getline(shown, line);) {
+      // The columns of the time, the task, the point, its kind and the two data words.
+      const auto column = [&](std::size_t start, std::size_t width) {
+        return std::string(trimmed(line.size() < start ? "" : std::string_view(line).substr(start, width)));
+      };
+      if (column(22, 5) == "00T01" && column(34, 13) == "CPMI") {
+        task = column(13, 7);
+        terminal = column(47, 13);
+      } else if (!task.empty() && column(13, 7) == task && column(22, 3) == "28M") {
+        mirror.push_back(column(22, 5) + ' ' + column(47, 13));
+      }
     }
-  }
+    return mirror.size() >= 2;
+  }));
   EXPECT_NE(task, "0");
   EXPECT_THAT(mirror, ElementsAre("28M01 " + terminal, "28M02 " + terminal));
 }
