@@ -95,6 +95,26 @@ void Frame::present(Picture picture) {
   if (canvas_.cursor() != before) scrollToCursor();
 }
 
+void Frame::show() {
+  focusWanted_ = true;
+  if (shown()) redraw();
+  Fl_Double_Window::show();
+}
+
+// Gone with its window, the focus is never taken away.
+void Frame::hide() {
+  setFocus(false);
+  Fl_Double_Window::hide();
+}
+
+// The first drawing of a window that has just been shown comes once the desktop shows it too, which the focus needs.
+void Frame::draw() {
+  Fl_Double_Window::draw();
+  if (std::exchange(focusWanted_, false) && !focused_) takeFocus();
+}
+
+void Frame::takeFocus() { XSetInputFocus(fl_display, fl_xid(this), RevertToParent, CurrentTime); }
+
 void Frame::resize(int x, int y, int width, int height) {
   const bool sized = width != w() || height != h();
   Fl_Double_Window::resize(x, y, width, height);
@@ -168,10 +188,7 @@ void Frame::handleKey(bool released) {
 void Frame::handleClick() {
   if (Fl::event_button() == FL_RIGHT_MOUSE) return showSystemMenu();
   if (Fl::event_button() != FL_LEFT_MOUSE) return;
-  if (!focused_) {
-    XSetInputFocus(fl_display, fl_xid(this), RevertToParent, CurrentTime);
-    return;
-  }
+  if (!focused_) return takeFocus();
   const Place place{canvas_.origin().row + static_cast<unsigned>(Fl::event_y() / canvas_.cell().height),
                     canvas_.origin().column + static_cast<unsigned>(Fl::event_x() / canvas_.cell().width)};
   if (place.row < canvas_.space().rows && place.column < canvas_.space().columns) {

@@ -16,8 +16,14 @@ class Frame : public Fl_Double_Window {
   CellSize prepare(Extent space, unsigned codePage, Extent visible);
   void present(Picture picture);
 
+  // A window that is shown takes the focus, once it can be seen.
+  void show() override;
+  void hide() override;
   int handle(int event) override;
   void resize(int x, int y, int width, int height) override;
+
+ protected:
+  void draw() override;
 
  private:
   struct Bounds {
@@ -32,6 +38,7 @@ class Frame : public Fl_Double_Window {
   void handleKey(bool released);
   void handleClick();
   void setFocus(bool focused);
+  void takeFocus();
   void execute(SystemCommand command);
   void showSystemMenu();
   void maximise();
@@ -45,6 +52,7 @@ class Frame : public Fl_Double_Window {
   Extent visible_{1, 1};
   std::optional<Bounds> beforeMaximise_;
   bool focused_ = false;
+  bool focusWanted_ = false;
 };
 
 }  // namespace kova::os

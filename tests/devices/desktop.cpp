@@ -6,6 +6,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "tests/support/wait.h"
+
 namespace kova::test {
 namespace {
 
@@ -47,7 +49,14 @@ Desktop::~Desktop() {
 
 void Desktop::findWindow() {
   window_ = std::stoul(xdotool({"search", "--sync", "--onlyvisible", "--name", "KOVA 3270 Terminal"}));
-  xdotool({"windowfocus", "--sync", std::to_string(window_)});
+  if (!waitUntil([&] { return hasFocus(); })) throw std::runtime_error("the window that was shown has not the focus");
+}
+
+bool Desktop::hasFocus() const {
+  Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(display_, &focus, &revertTo);
+  return focus == window_;
 }
 
 bool Desktop::isShown() const {

@@ -22,9 +22,10 @@ class Desktop {
   Desktop();
   ~Desktop();
 
-  // Waits for the terminal's window and gives it the focus. All below is about that window.
+  // Waits for the terminal's window, which takes the focus when it is shown. All below is about that window.
   void findWindow();
   [[nodiscard]] bool isShown() const;
+  [[nodiscard]] bool hasFocus() const;
   [[nodiscard]] Size size() const;
   // What the window tells a window manager.
   [[nodiscard]] Size largestSize() const;

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "common/global_area.h"
 #include "common/log_element.h"
+#include "common/system_names.h"
+#include "platform/base/text.h"
 #include "platform/console/console.h"
 #include "platform/ipc/memory.h"
 #include "platform/serial/serial.h"
@@ -16,6 +19,12 @@
 
 namespace kova::test {
 namespace {
+
+std::string hexOf(ConstBytes bytes) {
+  std::string text;
+  for (const Byte byte : bytes) text += hexDigits(byte, 2);
+  return text;
+}
 
 os::Module loaded(std::string_view name) {
   os::Module module;
@@ -94,6 +103,26 @@ std::vector<std::string> Rig::log() {
   while (const auto element = logQueue_.read(os::kNoWait)) {
     lines.emplace_back(os::SharedBlock::acceptGift(element->data)->as<StartupLogElement>()->line.text());
   }
+  return lines;
+}
+
+void Rig::traceEverything() {
+  traceOwner_.emplace(*TraceOwner::create(TraceOwner::kMaxSlots));
+  global_.emplace(*os::SharedBlock::create(kGlobalAreaName, sizeof(QrnGlobalArea)));
+  global_->as<QrnGlobalArea>()->traceClassMask = trace_class::kAll;
+  taskArea_.global = global_->address<QrnGlobalArea>();
+  taskArea_.traceTable = traceOwner_->address();
+  tracesTaken_ = 0;
+}
+
+std::vector<std::string> Rig::traces() {
+  std::vector<std::string> lines;
+  const std::vector<QrnTraceRecord> entries = traceEntries(traceOwner_->address());
+  for (const QrnTraceRecord& entry : std::span(entries).subspan(tracesTaken_)) {
+    lines.push_back(std::string(entry.traceId.text()) + ' ' + std::to_string(entry.taskNumber.value()) + ' ' +
+                    hexOf(bytesOf(entry.traceClass)) + ' ' + hexOf(bytesOf(entry.data1)) + hexOf(bytesOf(entry.data2)));
+  }
+  tracesTaken_ = entries.size();
   return lines;
 }
 

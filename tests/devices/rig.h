@@ -7,6 +7,7 @@
 #include "common/command_block.h"
 #include "common/task_area.h"
 #include "common/terminal_entry.h"
+#include "common/trace_access.h"
 #include "platform/files/module.h"
 #include "terminal/model/screen.h"
 
@@ -34,6 +35,11 @@ class Rig {
   // The lines that have been logged since the last call.
   std::vector<std::string> log();
 
+  // From here on every trace point is written, as a monitor writes them when all are switched on.
+  void traceEverything();
+  // Those written since the last call, each as its id, task number, class and the eight bytes of its data in hex.
+  std::vector<std::string> traces();
+
   [[nodiscard]] TerminalIo& io() { return request.io; }
   [[nodiscard]] ScrnDesc& record() { return storage_.record(); }
 
@@ -50,6 +56,9 @@ class Rig {
   Loan bufferLoan_{asBytes(buffer_)};
   Loan entryLoan_{ConstBytes(bytesOf(entry))};
   Loan taskAreaLoan_{ConstBytes(bytesOf(taskArea_))};
+  std::optional<TraceOwner> traceOwner_;
+  std::optional<os::SharedBlock> global_;
+  std::size_t tracesTaken_ = 0;
   os::Module module_;
   std::function<void()> call_;
   std::function<void()> end_;

@@ -234,6 +234,21 @@ TEST_F(Serterm, AReadWithoutAKeyEndsWhenAskedAndRestoresThePriority) {
   EXPECT_EQ(os::priority(), os::Priority{});
 }
 
+// Entry and exit carry the request's fields from its length on; the exit adds the thread's priority.
+TEST_F(Serterm, TracesEachRequestAndOnlyTracesAnUnknownCommand) {
+  start(kScanCodeDisplay);
+  rig_->request.eibTaskN = Packed<4>(37);
+  rig_->traceEverything();
+  const std::string screen = rig_->run(readBuffer);
+  rig_->traces();
+  rig_->io().cursor = 0x0102;
+  rig_->run(readModifiedAll, "", 'Q');
+  EXPECT_THAT(rig_->traces(), ElementsAre("36S01 37 24 000002013A510020", "36S04 37 02 4420202020202020",
+                                          "36S02 37 20 000002013A510002"));
+  EXPECT_EQ(display_->take(), "");
+  EXPECT_EQ(rig_->run(readBuffer), screen);
+}
+
 TEST_F(Serterm, AFailedPrintClosesTheDeviceAndTheNextOneTriesAgain) {
   start();
   const auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
