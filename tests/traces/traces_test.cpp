@@ -1,6 +1,7 @@
 // Whole flows through a real monitor with tracing on: which trace points they pass, in what order, with what data.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -71,8 +72,7 @@ const Flow kFlows[] = {
       {"00T01", Name<4>("CSPM")},
       {"00C01"},
       {"00C02", 0},
-      {"00T02", Name<4>("CSPM"), Name<4>::blank()},
-      {"91N02", 0}},
+      {"91N02", 0}},  // the task may end on either side of the answer
      "CSPM"},
     {"a terminal transaction that waits for its terminal",
      writeQueueWithCeci,
@@ -100,7 +100,32 @@ class Traces : public testing::Test {
   MonitorProcess monitor;
 };
 
-std::string shown(const std::vector<QrnTraceRecord>& entries) {
+using Entries = std::vector<QrnTraceRecord>;
+
+// Where each point of the flow is, in order; fewer when one is missing.
+std::vector<Entries::const_iterator> pointsIn(const Flow& flow, const Entries& entries) {
+  std::vector<Entries::const_iterator> found;
+  auto next = entries.begin();
+  for (const Point& point : flow.points) {
+    next = std::ranges::find_if(next, entries.end(), [&](const QrnTraceRecord& entry) { return point.isIn(entry); });
+    if (next == entries.end()) break;
+    found.push_back(next++);
+  }
+  return found;
+}
+
+// The start and the end of the flow's task, or the end of the entries for what is missing.
+std::pair<Entries::const_iterator, Entries::const_iterator> taskIn(const Flow& flow, const Entries& entries) {
+  const auto isTaskPoint = [&](TraceId id) {
+    return [&, id](const QrnTraceRecord& entry) {
+      return entry.traceId == id && entry.data1.characters() == flow.transaction;
+    };
+  };
+  const auto begins = std::ranges::find_if(entries, isTaskPoint("00T01"));
+  return {begins, std::ranges::find_if(begins, entries.end(), isTaskPoint("00T02"))};
+}
+
+std::string shown(const Entries& entries) {
   std::string text;
   for (const QrnTraceRecord& entry : entries) {
     text += std::string(entry.traceId.view()) + ' ' + std::to_string(entry.data1.number()) + ' ' +
@@ -115,31 +140,27 @@ TEST_F(Traces, EachFlowPassesItsPointsInOrderWithTheirData) {
     SCOPED_TRACE(flow.name);
     const std::size_t before = traced().size();
     flow.run();
-    std::vector<QrnTraceRecord> entries = traced();
-    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before));
+    // A task's last points may follow what ended the flow for its caller: the answer, the last screen.
+    Entries entries;
+    (void)waitUntil([&] {
+      entries = traced();
+      entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before));
+      return pointsIn(flow, entries).size() == flow.points.size() && taskIn(flow, entries).second != entries.end();
+    });
 
-    auto next = entries.begin();
-    for (const Point& point : flow.points) {
-      next = std::ranges::find_if(next, entries.end(), [&](const QrnTraceRecord& entry) { return point.isIn(entry); });
-      ASSERT_NE(next, entries.end()) << point.id.view() << " is missing, out of order or has other data in\n"
-                                     << shown(entries);
-      EXPECT_EQ(next->flag, TraceFlag::stored);
-      ++next;
-    }
-
-    const auto isTaskPoint = [&](TraceId id) {
-      return [&, id](const QrnTraceRecord& entry) {
-        return entry.traceId == id && entry.data1.characters() == flow.transaction;
-      };
-    };
-    const auto begins = std::ranges::find_if(entries, isTaskPoint("00T01"));
-    const auto ends = std::ranges::find_if(begins, entries.end(), isTaskPoint("00T02"));
+    const std::vector<Entries::const_iterator> found = pointsIn(flow, entries);
+    ASSERT_EQ(found.size(), flow.points.size())
+        << flow.points[found.size()].id.view() << " is missing, out of order or has other data in\n"
+        << shown(entries);
+    const auto [begins, ends] = taskIn(flow, entries);
     ASSERT_NE(ends, entries.end());
-    for (auto entry = begins; entry != ends; ++entry) {
-      if (entry->taskValue == Name<4>("ECI-")) continue;  // written by the caller, outside the task
+    EXPECT_NE(begins->taskNumber.value(), 0);
+    // The caller writes meanwhile, outside the task; and so may other tasks.
+    for (const Entries::const_iterator& entry : found) {
+      EXPECT_EQ(entry->flag, TraceFlag::stored);
+      if (entry < begins || entry > ends || entry->taskValue == Name<4>("ECI-")) continue;
       EXPECT_EQ(entry->taskNumber.value(), begins->taskNumber.value()) << entry->traceId.view();
     }
-    EXPECT_NE(begins->taskNumber.value(), 0);
   }
 }
 
