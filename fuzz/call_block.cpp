@@ -51,7 +51,9 @@ os::ProcessId startApplication() {
   char program[] = "/proc/self/exe";
   char* const arguments[] = {program, nullptr};
   pid_t child = 0;
-  if (posix_spawn(&child, program, &actions, nullptr, arguments, environ) != 0) std::abort();
+  const bool started = posix_spawn(&child, program, &actions, nullptr, arguments, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) std::abort();
   unsetenv(kApplicationVariable);
   close(toChild[0]);
   close(fromChild[1]);
@@ -86,6 +88,8 @@ bool isSettled(XcListenerAnchor& anchor, const EciRequestSlot& slot) {
   return node == nullptr || callKind(slot.block.callType).purpose == CallKind::Purpose::status ||
          node->requestTag == XcPendingNode::kFollowOnRequest;
 }
+
+bool isHeld(XcListenerAnchor& anchor, const EciRequestSlot& slot) { return PendingList(anchor).find(slot) != nullptr; }
 
 bool settles(XcListenerAnchor& anchor, const EciRequestSlot& slot) {
   for (const auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
@@ -129,11 +133,19 @@ void run(Input input) {
   fillBytes(application.area.bytes(), 0);
   for (const os::Event& event : application.taskEvents) event.post();
 
+  // As the stub does, a message goes in a slot that the listener does not hold.
+  const auto slot = [&](std::size_t number) -> EciRequestSlot& {
+    return application.area.as<EciRequestSlot>()[number];
+  };
   std::vector<os::SharedBlock> commareas;
   while (!input.empty()) {
-    const std::size_t number = input.next() % kCallSlots;
+    std::size_t number = input.next() % kCallSlots;
+    for (std::size_t tried = 0; tried < kCallSlots && isHeld(anchor(system), slot(number)); ++tried) {
+      number = (number + 1) % kCallSlots;
+    }
+    if (isHeld(anchor(system), slot(number))) break;
     send(application, number, input, commareas.emplace_back());
-    expect(settles(anchor(system), application.area.as<EciRequestSlot>()[number]));
+    expect(settles(anchor(system), slot(number)));
   }
 
   // As the stub does when its program ends: no task waits for a request that will not come.
