@@ -138,6 +138,7 @@ void run(Input input) {
     return application.area.as<EciRequestSlot>()[number];
   };
   std::vector<os::SharedBlock> commareas;
+  std::vector<os::EventHandle> namedEvents;  // a task that keeps a unit of work open waits on the slot's
   while (!input.empty()) {
     std::size_t number = input.next() % kCallSlots;
     for (std::size_t tried = 0; tried < kCallSlots && isHeld(anchor(system), slot(number)); ++tried) {
@@ -145,17 +146,26 @@ void run(Input input) {
     }
     if (isHeld(anchor(system), slot(number))) break;
     send(application, number, input, commareas.emplace_back());
+    namedEvents.push_back(slot(number).taskEvent);
     expect(settles(anchor(system), slot(number)));
   }
 
-  // As the stub does when its program ends: no task waits for a request that will not come.
-  for (EciRequestSlot& slot : std::span(application.area.as<EciRequestSlot>(), kCallSlots)) {
-    const os::MutexLock lock(application.slotMutex, os::Milliseconds(100));
-    slot.monitorState = MonitorState::abandoned;
+  // As the stub does when its program ends: no task waits for a request that will not come. A task that took
+  // a request meanwhile waits again once it has answered it.
+  const auto abandon = [&] {
+    for (EciRequestSlot& held : std::span(application.area.as<EciRequestSlot>(), kCallSlots)) {
+      const os::MutexLock lock(application.slotMutex, os::Milliseconds(100));
+      held.monitorState = MonitorState::abandoned;
+    }
+    for (const os::EventHandle event : namedEvents) event.post();
+    EciLO_RollBackApp(application.process, nullptr);
+  };
+  bool idle = false;
+  for (int round = 0; round < 3 && !idle; ++round) {
+    abandon();
+    idle = system.core().dispatcher().waitUntilIdle(5s);
   }
-  for (const os::Event& event : application.taskEvents) event.post();
-  EciLO_RollBackApp(application.process, nullptr);
-  expect(system.core().dispatcher().waitUntilIdle(10s));
+  expect(idle);
 }
 
 }  // namespace kova::fuzz
