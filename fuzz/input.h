@@ -1,7 +1,9 @@
 // What every fuzz target starts from: the fuzzer's bytes, to be taken apart from the front.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
+#include <source_location>
 #include <tuple>
 #include <utility>
 
@@ -31,8 +33,10 @@ class Input {
   ConstBytes rest_;
 };
 
-inline void expect(bool invariant) {
-  if (!invariant) std::abort();
+inline void expect(bool invariant, std::source_location where = std::source_location::current()) {
+  if (invariant) return;
+  std::fprintf(stderr, "%s:%u: what should hold does not\n", where.file_name(), static_cast<unsigned>(where.line()));
+  std::abort();
 }
 
 // Each target defines this.

@@ -23,11 +23,13 @@ bool SlotCaller::takeOldest(Call& call) {
 }
 
 // The list is locked. A request whose communication area is not what it says is answered here.
+// While its node is on the list its application has not ended, whatever state the slot says: the listener
+// marks that and removes the node under the same lock.
 bool SlotCaller::take(XcPendingNode& node, Call& call) {
   {
     const os::MutexLock lock = lockSlot(*slot_);
     node.requestTag = slot_->requestTag = tag_;
-    if (slot_->monitorState != MonitorState::appEnded) slot_->monitorState = MonitorState::working;
+    slot_->monitorState = MonitorState::working;
     call.block = slot_->block;
   }
   const auto length = static_cast<std::size_t>(call.block.commareaLength);
