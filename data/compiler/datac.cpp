@@ -1,5 +1,6 @@
 // datac build DATA-FOLDER OUTPUT-FOLDER: makes the keyed files that a new work directory starts with.
-// datac check DATA-FOLDER CODE-FOLDER...: finds the message ids that code names but that have no text.
+// datac check DATA-FOLDER CODE-FOLDER...: finds the message ids that code names but that have no text, and the
+// screens that have no help page.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "data/compiler/definitions.h"
 #include "data/compiler/map.h"
 #include "data/compiler/texts.h"
+#include "platform/base/text.h"
 #include "platform/filemgr/keyed_file.h"
 
 namespace kova::data {
@@ -116,7 +118,7 @@ void buildTexts(const fs::path& sources, const fs::path& output) {
   }
 }
 
-void checkMessages(const fs::path& sources, std::span<const std::string> codeFolders) {
+std::string messagesWithoutText(const fs::path& sources, std::span<const std::string> codeFolders) {
   std::set<std::string> known;
   for (const Message& message : parseAll(sources / "messages", ".msg", parseMessages)) {
     known.emplace(message.record.id.view());
@@ -129,14 +131,36 @@ void checkMessages(const fs::path& sources, std::span<const std::string> codeFol
       }
     }
   }
-  if (!missing.empty()) throw SourceError(missing + "Give each a line in data/messages.");
+  return missing.empty() ? missing : missing + "Give each a line in data/messages.\n";
+}
+
+// An operator asks for help on a screen by the name of its map, and on a transaction by its code.
+std::string screensWithoutHelp(const fs::path& sources) {
+  const auto keyOf = [](std::string_view id) { return HelpKey::of(Name<8>(upperCased(id)), 1).helpId; };
+  std::set<Name<8>> items;
+  for (const HelpItem& item : parseAll(sources / "help", ".help", parseHelp)) items.insert(keyOf(item.id));
+  std::string missing;
+  for (const Map& map : parseAll(sources / "maps", ".map", parseMaps)) {
+    if (!items.contains(keyOf(map.name))) missing += map.line.place() + ": screen " + map.name + " has no help\n";
+  }
+  for (const Definition& definition : parseAll(sources / "definitions", ".def", parseDefinitions)) {
+    const ResDefKey& key = definition.record.key;
+    if (key.kind != resdefs::Kind::transaction || items.contains(keyOf(key.name.text()))) continue;
+    missing += definition.line.place() + ": transaction " + std::string(key.name.text()) + " has no help\n";
+  }
+  return missing.empty() ? missing : missing + "Give each a page in data/help.\n";
+}
+
+void check(const fs::path& sources, std::span<const std::string> codeFolders) {
+  const std::string missing = messagesWithoutText(sources, codeFolders) + screensWithoutHelp(sources);
+  if (!missing.empty()) throw SourceError(missing.substr(0, missing.size() - 1));
 }
 
 void run(std::span<const std::string> arguments) {
   if (arguments.size() == 3 && arguments[0] == "build") {
     for (const auto build : {buildDefinitions, buildScreens, buildTexts}) build(arguments[1], arguments[2]);
   } else if (arguments.size() >= 3 && arguments[0] == "check") {
-    checkMessages(arguments[1], arguments.subspan(2));
+    check(arguments[1], arguments.subspan(2));
   } else {
     throw SourceError("usage: datac build DATA-FOLDER OUTPUT-FOLDER | datac check DATA-FOLDER CODE-FOLDER...");
   }
