@@ -1,43 +1,21 @@
 // datac build DATA-FOLDER OUTPUT-FOLDER: makes the keyed files that a new work directory starts with.
 // datac check DATA-FOLDER CODE-FOLDER...: finds the message ids that code names but that have no text, and the
 // screens that have no help page.
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <set>
 
+#include "data/compiler/checks.h"
 #include "data/compiler/definitions.h"
 #include "data/compiler/map.h"
 #include "data/compiler/texts.h"
-#include "platform/base/text.h"
 #include "platform/filemgr/keyed_file.h"
 
 namespace kova::data {
 namespace {
 
-namespace fs = std::filesystem;
 using filemgr::EqualKeys;
 using filemgr::FileStatus;
 using filemgr::Lengths;
-
-std::set<fs::path> filesBelow(const fs::path& folder, std::initializer_list<std::string_view> extensions) {
-  std::set<fs::path> files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (std::ranges::count(extensions, entry.path().extension().string()) > 0) files.insert(entry.path());
-  }
-  return files;
-}
-
-template <class Item>
-std::vector<Item> parseAll(const fs::path& folder, std::string_view extension, std::vector<Item> parse(const Lines&)) {
-  std::vector<Item> all;
-  for (const fs::path& file : filesBelow(folder, {extension})) {
-    std::ranges::move(parse(readSource(file)), std::back_inserter(all));
-  }
-  return all;
-}
 
 // The records of one keyed file, gathered from many sources.
 class DataSet {
@@ -118,49 +96,13 @@ void buildTexts(const fs::path& sources, const fs::path& output) {
   }
 }
 
-std::string messagesWithoutText(const fs::path& sources, std::span<const std::string> codeFolders) {
-  std::set<std::string> known;
-  for (const Message& message : parseAll(sources / "messages", ".msg", parseMessages)) {
-    known.emplace(message.record.id.view());
-  }
-  std::string missing;
-  for (const std::string& folder : codeFolders) {
-    for (const fs::path& file : filesBelow(folder, {".h", ".c", ".cpp"})) {
-      for (const Line& use : messageIdsIn(file, readFile(file))) {
-        if (!known.contains(use.text)) missing += use.place() + ": message " + use.text + " has no text\n";
-      }
-    }
-  }
-  return missing.empty() ? missing : missing + "Give each a line in data/messages.\n";
-}
-
-// An operator asks for help on a screen by the name of its map, and on a transaction by its code.
-std::string screensWithoutHelp(const fs::path& sources) {
-  const auto keyOf = [](std::string_view id) { return HelpKey::of(Name<8>(upperCased(id)), 1).helpId; };
-  std::set<Name<8>> items;
-  for (const HelpItem& item : parseAll(sources / "help", ".help", parseHelp)) items.insert(keyOf(item.id));
-  std::string missing;
-  for (const Map& map : parseAll(sources / "maps", ".map", parseMaps)) {
-    if (!items.contains(keyOf(map.name))) missing += map.line.place() + ": screen " + map.name + " has no help\n";
-  }
-  for (const Definition& definition : parseAll(sources / "definitions", ".def", parseDefinitions)) {
-    const ResDefKey& key = definition.record.key;
-    if (key.kind != resdefs::Kind::transaction || items.contains(keyOf(key.name.text()))) continue;
-    missing += definition.line.place() + ": transaction " + std::string(key.name.text()) + " has no help\n";
-  }
-  return missing.empty() ? missing : missing + "Give each a page in data/help.\n";
-}
-
-void check(const fs::path& sources, std::span<const std::string> codeFolders) {
-  const std::string missing = messagesWithoutText(sources, codeFolders) + screensWithoutHelp(sources);
-  if (!missing.empty()) throw SourceError(missing.substr(0, missing.size() - 1));
-}
-
 void run(std::span<const std::string> arguments) {
   if (arguments.size() == 3 && arguments[0] == "build") {
     for (const auto build : {buildDefinitions, buildScreens, buildTexts}) build(arguments[1], arguments[2]);
   } else if (arguments.size() >= 3 && arguments[0] == "check") {
-    check(arguments[1], arguments.subspan(2));
+    if (const std::string missing = whatIsMissing(arguments[1], arguments.subspan(2)); !missing.empty()) {
+      throw SourceError(missing);
+    }
   } else {
     throw SourceError("usage: datac build DATA-FOLDER OUTPUT-FOLDER | datac check DATA-FOLDER CODE-FOLDER...");
   }
