@@ -51,19 +51,16 @@ class Image {
   std::vector<char> bytes_;
 };
 
-// The version indexes that the file defines itself.
-std::set<Elf64_Half> ownVersions(const Image& image) {
-  std::set<Elf64_Half> own;
-  const Elf64_Shdr* definitions = image.section(SHT_GNU_verdef);
-  for (std::size_t offset = definitions ? definitions->sh_offset : 0, left = definitions ? definitions->sh_info : 0;
-       left > 0; --left) {
-    const auto* definition = image.at<Elf64_Verdef>(offset);
-    if (definition == nullptr) break;
-    own.insert(definition->vd_ndx);
-    if (definition->vd_next == 0) break;
-    offset += definition->vd_next;
+// The symbols whose objects the program holds only as copies of another library's (copy relocations).
+std::set<std::size_t> copiedSymbols(const Image& image, std::size_t symbolTable) {
+  std::set<std::size_t> copied;
+  for (const Elf64_Shdr& section : image.sections()) {
+    if (section.sh_type != SHT_RELA || section.sh_link != symbolTable) continue;
+    for (const Elf64_Rela& relocation : image.contents<Elf64_Rela>(&section)) {
+      if (ELF64_R_TYPE(relocation.r_info) == R_X86_64_COPY) copied.insert(ELF64_R_SYM(relocation.r_info));
+    }
   }
-  return own;
+  return copied;
 }
 
 // "kova::os::openWindow" for "kova::os::openWindow(kova::os::WindowResources const&, ...)".
@@ -111,15 +108,13 @@ std::optional<ElfImage> readElf(const std::string& path) {
   if (table == nullptr || table->sh_link >= image.sections().size()) return elf;
   const Elf64_Shdr& names = image.sections()[table->sh_link];
   const auto symbols = image.contents<Elf64_Sym>(table);
-  const auto versions = image.contents<Elf64_Half>(image.section(SHT_GNU_versym));
-  const std::set<Elf64_Half> own = ownVersions(image);
+  const std::set<std::size_t> copied = copiedSymbols(image, static_cast<std::size_t>(table - image.sections().data()));
   for (std::size_t index = 1; index < symbols.size(); ++index) {
     const Elf64_Sym& symbol = symbols[index];
     const unsigned binding = ELF64_ST_BIND(symbol.st_info);
     if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_VISIBILITY(symbol.st_other) != STV_DEFAULT) continue;
     if (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE) continue;
-    const Elf64_Half version = index < versions.size() ? versions[index] & 0x7FFF : VER_NDX_GLOBAL;
-    if (version > VER_NDX_GLOBAL && !own.contains(version)) continue;
+    if (copied.contains(index)) continue;
     elf.exports.insert(qualifiedName(image.text(names, symbol.st_name)));
   }
   return elf;

@@ -10,8 +10,8 @@ namespace kova::testing {
 struct ElfImage {
   enum class Kind { program, library };
   Kind kind;
-  // Demangled C++ names lose their parameter lists; C names stand as they are. Symbols that the file only holds for
-  // another library (copy relocations, which carry that library's version) are left out.
+  // Demangled C++ names lose their parameter lists; C names stand as they are. Objects that a program only holds as
+  // copies of another library's (copy relocations) are left out.
   std::set<std::string> exports;
 };
 
