@@ -6,7 +6,7 @@ JOBS   ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?=
 
-.PHONY: all everything run test test-asan test-tsan soak fuzz bench format install clean packages configure
+.PHONY: all everything run test test-asan test-tsan soak fuzz bench format lint install clean packages configure
 
 # KOVA itself, without the tests and benchmarks.
 PRODUCT := $(addsuffix /all,include platform common data client resdef terminal cmdtools intersys utility monitor examples)
@@ -53,6 +53,12 @@ bench: everything
 
 format: packages
 	git ls-files '*.h' '*.c' '*.cpp' | xargs clang-format -i
+
+# The layout of every source, and clang-tidy over everything that the build compiles (it needs the generated headers).
+lint: everything
+	git ls-files '*.h' '*.c' '*.cpp' | xargs clang-format --dry-run -Werror
+	run-clang-tidy-16 -quiet -j $(JOBS) -p $(BUILD) -extra-arg=-Wno-unknown-warning-option > $(BUILD)/clang-tidy.log 2>&1 \
+	  || { grep -E 'error:|warning:' -A3 $(BUILD)/clang-tidy.log; exit 1; }
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -17,13 +17,18 @@ macro(_kova_parse)
   endif()
 endmacro()
 
-# Makes the named C entries the only symbols that `target` exports.
+# Makes the named C entries the only symbols that `target` exports; with none named, it exports nothing.
 function(_kova_export_only target)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
-  list(JOIN ARGN "; " entries)
-  file(CONFIGURE OUTPUT ${script} CONTENT "{ global: ${entries}; local: *; };\n")
+  if(ARGN)
+    list(JOIN ARGN "; " entries)
+    file(CONFIGURE OUTPUT ${script} CONTENT "{ global: ${entries}; local: *; };\n")
+  else()
+    file(CONFIGURE OUTPUT ${script} CONTENT "{ local: *; };\n")
+  endif()
   target_link_options(${target} PRIVATE LINKER:--version-script=${script})
-  if(NOT KOVA_SANITIZE)
+  get_target_property(type ${target} TYPE)
+  if(NOT KOVA_SANITIZE AND NOT type STREQUAL "EXECUTABLE")
     target_link_options(${target} PRIVATE LINKER:--no-undefined)
   endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
@@ -61,11 +66,15 @@ function(kova_plugin name)
   endif()
 endfunction()
 
-# kova_executable(<name> [LINKS ...]): bin/<name>.
+# kova_executable(<name> [LINKS ...]): bin/<name>, which exports nothing; but for Clang's sanitizers, whose runtime
+# is linked into the program and exports its own entries.
 function(kova_executable name)
   _kova_parse(${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
+  if(NOT (KOVA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    _kova_export_only(${name})
+  endif()
 endfunction()
 
 # kova_test(<area> [LINKS ...] [NEEDS <target>...]): test-bin/<area>_test. NEEDS names what the tests run or load.

@@ -26,11 +26,11 @@ std::string HelpRecord::expandedText() const {
   for (std::size_t i = 0; i < pageText.size() && page.size() < kPageSize; ++i) {
     if (pageText[i] > kLongestShortRun) {
       page += static_cast<char>(pageText[i]);
-    } else if (pageText[i] != kLongRun) {
-      page.append(pageText[i], ' ');
-    } else if (++i < pageText.size()) {
-      page.append(pageText[i], ' ');
+      continue;
     }
+    // A long run gives its length in the next byte.
+    if (pageText[i] == kLongRun && ++i == pageText.size()) break;
+    page.append(pageText[i], ' ');
   }
   page.resize(kPageSize, ' ');
   return page;

@@ -5,6 +5,7 @@
 #include "client/callbase/immortal.h"
 #include "client/msgrelay/msgrelay.h"
 #include "client/thunkaid/call_trace.h"
+#include "platform/base/text.h"
 #include "platform/ipc/memory.h"
 
 namespace kova::msgrelay {
@@ -24,11 +25,10 @@ static_assert(sizeof(RegistryTable) == 4096);
 
 using Entries = std::span<SysRegEntry>;
 
+// At most N characters of a C string, filled with zero bytes.
 template <std::size_t N>
 Name<N> zeroPadded(const char* text) {
-  Name<N> field{};
-  for (std::size_t i = 0; i < N && text[i] != '\0'; ++i) field[i] = text[i];
-  return field;
+  return Name<N>::zeroPadded(leadingText(text, N));
 }
 
 // Keeps the list packed.

@@ -5,6 +5,7 @@
 #include "common/command_block.h"
 #include "common/trace_access.h"
 #include "kova/trace.h"
+#include "platform/base/text.h"
 #include "platform/process/thread.h"
 
 namespace kova::thunkaid {
@@ -20,11 +21,7 @@ Packed<4> callerNumber() {
 }
 
 // A shorter id is filled with zero bytes.
-TraceId idFrom(const char* text) {
-  TraceId id{};
-  for (std::size_t i = 0; i < TraceId::size() && text[i] != '\0'; ++i) id[i] = text[i];
-  return id;
-}
+TraceId idFrom(const char* text) { return TraceId::zeroPadded(leadingText(text, TraceId::size())); }
 
 WJXEIBLK* currentTaskOf(const void* taskArea) {
   return taskArea == nullptr ? nullptr : static_cast<const QrnTaskArea*>(taskArea)->currentTask.get();

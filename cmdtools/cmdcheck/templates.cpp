@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "cmdtools/syntax/options.h"
 #include "platform/base/text.h"
 
 namespace kova::interp {
@@ -163,8 +164,10 @@ constexpr Template kAddressOfCsa = "???C............";
 std::size_t firstVariant(Command command, const Descriptor& descriptor) {
   constexpr std::size_t kFirstForConversation = 8;
   constexpr std::size_t kFirstForText = 11;
-  const bool hasConvId = descriptor[4] == 'C';
-  const bool isText = descriptor[0] == 'T';
+  constexpr syntax::DescriptorMark kConvId{.position = 5, .letter = 'C'};
+  constexpr syntax::DescriptorMark kText{.position = 1, .letter = 'T'};
+  const bool hasConvId = kConvId.isIn(descriptor.view());
+  const bool isText = kText.isIn(descriptor.view());
   if ((command == Command::send || command == Command::receive) && hasConvId) return kFirstForConversation;
   return command == Command::send && isText ? kFirstForText : 0;
 }

@@ -79,7 +79,7 @@ class Conversation {
   Reply converse() {
     edited_ = false;
     complaints_ = {};
-    const Reply reply = converseOnScreen();
+    Reply reply = converseOnScreen();
     if (reply.commandLine) {
       line_ = *reply.commandLine;
       options_ = {};
@@ -131,7 +131,7 @@ class Conversation {
   Reply converseOnCommand() {
     maps::CommandScreen map{};
     options_.show(map, command_, notation_);
-    const Reply reply = turn(map, captions_);
+    Reply reply = turn(map, captions_);
     edited_ = options_.take(map, command_, notation_, complaints_);
     return reply;
   }
@@ -139,7 +139,7 @@ class Conversation {
   Reply converseOnVariables() {
     maps::VariableScreen map{};
     showVariables(map, variables_, notation_);
-    const Reply reply = turn(map, {"Variable   Length Value"});
+    Reply reply = turn(map, {"Variable   Length Value"});
     edited_ = reply.key == Aid::enter && takeVariables(map, variables_, notation_, complaints_);
     return reply;
   }
@@ -147,7 +147,7 @@ class Conversation {
   Reply converseOnValue() {
     maps::ValueScreen map{};
     value_->show(map, notation_);
-    const Reply reply = turn(map, {value_->title()});
+    Reply reply = turn(map, {value_->title()});
     edited_ = reply.key == Aid::enter && value_->take(map, notation_, complaints_);
     return reply;
   }

@@ -105,6 +105,7 @@ Lines blockLines(const WJXEIBLK& block, unsigned page, Notation notation) {
 std::vector<OptionLine> optionLines(ParsedCommand& command) {
   if (command.verdict == Verdict::needsObject) return objectLines(*command.verb);
   std::vector<OptionLine> lines;
+  lines.reserve(command.arguments.size() + command.options.size());
   for (Argument& argument : command.arguments) lines.push_back({argument.option.name, &argument, !argument.supplied});
   for (const Option& option : command.options) {
     if (option.listed && !command.has(option.name)) lines.push_back({option.name});

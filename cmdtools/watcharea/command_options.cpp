@@ -21,7 +21,9 @@ std::vector<syntax::CmdOption> commandOptions(const CmdTextCommarea& area, const
   std::vector<std::uint16_t> handleNumbers;
   for (const HandlePair pair : handlePairs(area, block)) handleNumbers.push_back(pair.number);
   syntax::CommandEvidence evidence{{}, block.options.view(), handleNumbers, area.groupsByFlag != 0};
-  for (std::uint8_t number = 1; number <= std::size(area.presence); ++number) evidence.flags[number] = area.has(number);
+  for (std::size_t number = 1; number <= std::size(area.presence); ++number) {
+    evidence.flags[number] = area.has(static_cast<std::uint8_t>(number));
+  }
 
   // Programs differ in the byte order of an ASSIGN item, but no item needs more than a byte.
   const AssignItem item{std::min<std::uint16_t>(block.count, block.bigEndianCount())};

@@ -57,8 +57,10 @@ std::int16_t positionIn(const Cell (&cells)[kPositions], Cell wanted) {
 }  // namespace
 
 ClassPlace placeOfCondition(Condition condition) {
-  for (std::uint16_t number = 1; number <= std::size(kClasses); ++number) {
-    if (const std::int16_t position = positionIn(kClasses[number - 1], condition)) return {number, position};
+  for (std::size_t number = 1; number <= std::size(kClasses); ++number) {
+    if (const std::int16_t position = positionIn(kClasses[number - 1], condition)) {
+      return {static_cast<std::uint16_t>(number), position};
+    }
   }
   return {};
 }

@@ -38,6 +38,7 @@ constexpr QrnFieldDesc text(std::uint16_t field, Place place, std::string_view v
   return row;
 }
 
+// Kind by kind: Z, P, S, F, T, %, Q, D, O.
 constexpr QrnFieldDesc kFields[] = {
     number(1, KOVA_PLACE(SystemDefinition, commonWorkAreaSize), 0, 32767),
     number(2, KOVA_PLACE(SystemDefinition, transactionWorkAreaSize), 0, 32767),
@@ -173,8 +174,6 @@ bool QrnFieldDesc::admits(std::string_view text) const {
   }
   return items.empty();
 }
-
-std::span<const QrnFieldDesc> fieldDescriptors() { return kFields; }
 
 const QrnFieldDesc* findField(int number) {
   const auto* found = std::ranges::find_if(kFields, [number](const QrnFieldDesc& row) { return row.number == number; });

@@ -41,9 +41,6 @@ struct QrnFieldDesc {
 
 static_assert(Record<QrnFieldDesc> && sizeof(QrnFieldDesc) == 117);
 
-// Kind by kind: Z, P, S, F, T, %, Q, D, O.
-std::span<const QrnFieldDesc> fieldDescriptors();
-
 // The first row with that number, or null.
 const QrnFieldDesc* findField(int number);
 

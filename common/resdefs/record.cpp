@@ -29,10 +29,7 @@ const KindInfo* findBy(Value KindInfo::*column, Value wanted) {
 
 }  // namespace
 
-std::span<const KindInfo> allKinds() { return kKinds; }
-
 const KindInfo* findKind(Kind kind) { return findBy(&KindInfo::kind, kind); }
-const KindInfo* findKindByTableName(Name<3> tableName) { return findBy(&KindInfo::tableName, tableName); }
 const KindInfo* findKindByPackageLetter(char packageLetter) { return findBy(&KindInfo::packageLetter, packageLetter); }
 
 ResDefKey makeKey(Kind kind, std::string_view name, Group group) {

@@ -73,12 +73,8 @@ struct KindInfo {
   std::size_t recordLength;
 };
 
-// The kinds that have a table, in key order.
-std::span<const KindInfo> allKinds();
-
 // These return null when there is no such kind.
 const KindInfo* findKind(Kind kind);
-const KindInfo* findKindByTableName(Name<3> tableName);
 const KindInfo* findKindByPackageLetter(char packageLetter);
 
 // Takes as much of the name as the kind has, and the group where it has one.

@@ -1,12 +1,10 @@
 // datac build DATA-FOLDER OUTPUT-FOLDER: makes the keyed files that a new work directory starts with.
 // datac check DATA-FOLDER CODE-FOLDER...: finds the message ids that code names but that have no text, and the
-// screens that have no help.
-#include <algorithm>
+// screens that have no help page.
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <set>
 
+#include "data/compiler/checks.h"
 #include "data/compiler/definitions.h"
 #include "data/compiler/map.h"
 #include "data/compiler/texts.h"
@@ -15,28 +13,9 @@
 namespace kova::data {
 namespace {
 
-namespace fs = std::filesystem;
 using filemgr::EqualKeys;
 using filemgr::FileStatus;
 using filemgr::Lengths;
-
-std::set<fs::path> filesBelow(const fs::path& folder, std::initializer_list<std::string_view> extensions) {
-  std::set<fs::path> files;
-  if (!fs::exists(folder)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (std::ranges::count(extensions, entry.path().extension().string()) > 0) files.insert(entry.path());
-  }
-  return files;
-}
-
-template <class Item>
-std::vector<Item> parseAll(const fs::path& folder, std::string_view extension, std::vector<Item> parse(const Lines&)) {
-  std::vector<Item> all;
-  for (const fs::path& file : filesBelow(folder, {extension})) {
-    std::ranges::move(parse(readSource(file)), std::back_inserter(all));
-  }
-  return all;
-}
 
 // The records of one keyed file, gathered from many sources.
 class DataSet {
@@ -117,43 +96,13 @@ void buildTexts(const fs::path& sources, const fs::path& output) {
   }
 }
 
-void checkMessages(const fs::path& sources, std::span<const std::string> codeFolders) {
-  std::set<std::string> known;
-  for (const Message& message : parseAll(sources / "messages", ".msg", parseMessages)) {
-    known.emplace(message.record.id.view());
-  }
-  std::string missing;
-  for (const std::string& folder : codeFolders) {
-    for (const fs::path& file : filesBelow(folder, {".h", ".c", ".cpp"})) {
-      for (const Line& use : messageIdsIn(file, readFile(file))) {
-        if (!known.contains(use.text)) missing += use.place() + ": message " + use.text + " has no text\n";
-      }
-    }
-  }
-  if (!missing.empty()) throw SourceError(missing + "Give each a line in data/messages.");
-}
-
-// As the help viewer does, looks at the first seven characters of a name only.
-void checkHelp(const fs::path& sources) {
-  constexpr std::size_t kSignificant = 7;
-  std::set<std::string> known;
-  for (const HelpItem& item : parseAll(sources / "help", ".help", parseHelp))
-    known.insert(item.id.substr(0, kSignificant));
-  std::string missing;
-  for (const Map& map : parseAll(sources / "maps", ".map", parseMaps)) {
-    if (!map.help.empty() && !known.contains(map.help.substr(0, kSignificant))) {
-      missing += map.line.place() + ": screen " + map.name + " has no help item " + map.help + "\n";
-    }
-  }
-  if (!missing.empty()) throw SourceError(missing + "Write each in data/help, or say 'help none' under the map.");
-}
-
 void run(std::span<const std::string> arguments) {
   if (arguments.size() == 3 && arguments[0] == "build") {
     for (const auto build : {buildDefinitions, buildScreens, buildTexts}) build(arguments[1], arguments[2]);
   } else if (arguments.size() >= 3 && arguments[0] == "check") {
-    checkMessages(arguments[1], arguments.subspan(2));
-    checkHelp(arguments[1]);
+    if (const std::string missing = whatIsMissing(arguments[1], arguments.subspan(2)); !missing.empty()) {
+      throw SourceError(missing);
+    }
   } else {
     throw SourceError("usage: datac build DATA-FOLDER OUTPUT-FOLDER | datac check DATA-FOLDER CODE-FOLDER...");
   }

@@ -67,6 +67,15 @@ Lines splitSource(const std::string& file, std::string_view content) {
 
 Lines readSource(const std::string& file) { return splitSource(file, readFile(file)); }
 
+std::set<fs::path> filesBelow(const fs::path& folder, std::initializer_list<std::string_view> extensions) {
+  std::set<fs::path> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (std::ranges::count(extensions, entry.path().extension().string()) > 0) files.insert(entry.path());
+  }
+  return files;
+}
+
 std::string readFile(const std::string& file) {
   const std::ifstream input(file, std::ios::binary);
   if (!input) throw SourceError(file + ": cannot be read");

@@ -82,11 +82,6 @@ std::optional<TaskStart> Starts::takeDue(Name<4> termId) {
   return start;
 }
 
-bool Starts::hasDue(Name<4> termId) {
-  const std::lock_guard lock(mutex_);
-  return std::ranges::find(due_, termId, &PendingStart::termId) != due_.end();
-}
-
 std::optional<StartData> Starts::retrieve(Task& task, bool wait) {
   auto oldest = due_.end();
   const auto found = [&] {

@@ -48,7 +48,6 @@ class Starts {
 
   // The oldest start that waits for the terminal, ready for the dispatcher but for its facility.
   std::optional<TaskStart> takeDue(Name<4> termId);
-  bool hasDue(Name<4> termId);
 
   // The data of the oldest start that waits for this task's transaction and terminal.
   std::optional<StartData> retrieve(Task& task, bool wait);

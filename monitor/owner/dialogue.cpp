@@ -77,20 +77,20 @@ void Dialogue::takeInput() {
     if (welcomeShown_ && !awaitedReply_) held_.reset();
     return;
   }
-  Input input = *std::exchange(held_, std::nullopt);
+  const Input input = *std::exchange(held_, std::nullopt);
   enteredNothing_ = input.aid == Aid::enter && trimmed(input.data).empty();
   if (awaitedReply_) {
-    answer(std::move(input), *std::exchange(awaitedReply_, std::nullopt));
+    answer(input, *std::exchange(awaitedReply_, std::nullopt));
   } else {
-    start(std::move(input));
+    start(input);
   }
 }
 
-void Dialogue::answer(Input input, std::uint16_t maxLength) {
+void Dialogue::answer(const Input& input, std::uint16_t maxLength) {
   link_.answer(input.stream().substr(0, std::max<std::size_t>(maxLength, stream::kReplyHeaderSize)));
 }
 
-void Dialogue::start(Input input) {
+void Dialogue::start(const Input& input) {
   taskRuns_ = link_.start(input.stream());
   if (!taskRuns_) display_.write(TerminalCommand::write, kAlarmControl, {});
 }

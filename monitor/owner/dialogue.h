@@ -20,8 +20,8 @@ class Dialogue {
   void handle(const Event& event);
   void write(const Event& event);
   void takeInput();
-  void answer(Input input, std::uint16_t maxLength);
-  void start(Input input);
+  void answer(const Input& input, std::uint16_t maxLength);
+  void start(const Input& input);
   void show(std::string_view orders);
   void showWelcome();
   void leaveWelcome(Input& input);

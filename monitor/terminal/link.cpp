@@ -51,7 +51,7 @@ bool Link::write(const Write& write) {
   return client_(&request_) == 0;
 }
 
-std::optional<Input> Link::read(TerminalCommand command, std::stop_token cancellation) {
+std::optional<Input> Link::read(TerminalCommand command, const std::stop_token& cancellation) {
   if (cancellation.stop_requested()) return std::nullopt;
   TerminalIo& io = request_.io;
   io = {.buffer = readBufferLoan_.address(),

@@ -42,7 +42,7 @@ class Link {
 
   // These fail when the owner is gone; a read also when it is cancelled.
   bool write(const Write& write);
-  std::optional<Input> read(TerminalCommand command, std::stop_token cancellation);
+  std::optional<Input> read(TerminalCommand command, const std::stop_token& cancellation);
   bool announce(TermEventKind kind);
 
   // Waits only briefly for the owner, who may have stopped listening.

@@ -69,6 +69,7 @@ Terminal* TerminalTable::findKnown(Name<4> termId) {
 std::vector<Terminal*> TerminalTable::known() {
   const std::lock_guard lock(mutex_);
   std::vector<Terminal*> all;
+  all.reserve(terminals_.size());
   for (const auto& [termId, terminal] : terminals_) all.push_back(terminal.get());
   return all;
 }

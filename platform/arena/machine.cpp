@@ -73,7 +73,8 @@ void keep(Arena& arena, std::promise<bool>& seated) {
     membership.arena.store(&arena);
   }
   seated.set_value(tied);
-  while (tied) {
+  if (!tied) return;
+  for (;;) {
     reapEnded();
     sleepUntilChange(arena);
   }

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/base/bytes.h"
+#include "platform/base/text.h"
 
 namespace kova {
 
@@ -77,6 +78,12 @@ struct Name {
     return name;
   }
   static constexpr Name blank() { return filled(' '); }
+  // Cut, or filled on the right with zero bytes, as fields that end at a zero byte are.
+  static constexpr Name zeroPadded(std::string_view text) {
+    Name name{};
+    for (std::size_t i = 0; i < N && i < text.size(); ++i) name.chars[i] = text[i];
+    return name;
+  }
   static constexpr std::size_t size() { return N; }
 
   // All N characters.
@@ -95,7 +102,7 @@ struct Name {
 
   [[nodiscard]] constexpr Name upperCased() const {
     Name upper = *this;
-    for (char& c : upper.chars) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (char& c : upper.chars) c = upperCase(c);
     return upper;
   }
 

@@ -24,6 +24,13 @@ constexpr std::string_view trimmed(std::string_view text) {
   return text.empty() ? text : text.substr(text.find_first_not_of(' '));
 }
 
+// The characters of a C string before its zero byte, but no more than `most`: nothing past them is read.
+constexpr std::string_view leadingText(const char* text, std::size_t most) {
+  std::size_t length = 0;
+  while (length < most && text[length] != '\0') ++length;
+  return {text, length};
+}
+
 // The text before the first `stop`, or all of it.
 constexpr std::string_view upTo(std::string_view text, char stop) { return text.substr(0, text.find(stop)); }
 

@@ -57,7 +57,7 @@ std::optional<std::uint64_t> Settings::number(std::string_view key) const {
 }
 
 std::optional<std::string> Settings::path(std::string_view key) const {
-  const auto name = text(key);
+  auto name = text(key);
   if (!name || name->starts_with('/')) return name;
   return workDirectory() + '/' + *name;
 }

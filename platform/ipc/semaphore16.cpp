@@ -21,16 +21,8 @@ Status Semaphore16Handle::wait(Milliseconds limit) const {
   return status == Status::timeout ? Status::semaphoreTimeout : status;
 }
 
-Result<Semaphore16> Semaphore16::createRam() {
-  return arena::owning<Semaphore16>(arena::createObject(kClearSemaphore));
-}
-
 Result<Semaphore16> Semaphore16::createSystem(std::string_view name) {
   return arena::owning<Semaphore16>(arena::createNamed(arena::kSemaphore16Names, name, kClearSemaphore));
-}
-
-Result<Semaphore16> Semaphore16::openSystem(std::string_view name) {
-  return arena::owning<Semaphore16>(arena::openNamed(arena::kSemaphore16Names, name, arena::Kind::event));
 }
 
 Result<Timer> Timer::start(Milliseconds delay, Semaphore16Handle semaphore) {

@@ -31,9 +31,7 @@ class Semaphore16 : public Owned<Semaphore16Handle> {
  public:
   using Owned::Owned;
 
-  static Result<Semaphore16> createRam();
   static Result<Semaphore16> createSystem(std::string_view name);  // "\SEM\..."; alreadyExists
-  static Result<Semaphore16> openSystem(std::string_view name);    // semaphoreNotFound
 };
 
 // Clears a semaphore once, after a delay, unless it is destroyed or replaced first.

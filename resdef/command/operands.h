@@ -25,8 +25,12 @@ struct In : ConstBytes {
 // Bytes that a command fills: a record or a span.
 struct Out : Bytes {
   Out() = default;
-  template <std::convertible_to<Bytes> Span>
-  Out(Span&& bytes) : Bytes(bytes) {}
+  // A container lends its bytes only as an lvalue; a span may be a temporary.
+  template <class Span>
+  requires(std::convertible_to<Span&, Bytes> && !std::derived_from<Span, Out>) Out(Span& bytes) : Bytes(bytes) {}
+  template <class Span>
+  requires(std::convertible_to<const Span&, Bytes> && !std::derived_from<Span, Out>) Out(const Span& bytes)
+      : Bytes(bytes) {}
   template <Record T>
   requires(!std::convertible_to<T&, Bytes> && !std::is_const_v<T>) Out(T& record) : Bytes(bytesOf(record)) {}
 };

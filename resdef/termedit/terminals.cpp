@@ -13,14 +13,6 @@ using resdefs::YesNo;
 
 constexpr Name<3> kUsualPriority = "086";
 
-// For the fields that end at a zero byte.
-template <std::size_t N>
-Name<N> zeroPadded(const Name<N>& value) {
-  Name<N> field{};
-  copyBytes(bytesOf(field), asBytes(value.text()));
-  return field;
-}
-
 }  // namespace
 
 void Terminals::layOutDetail(Screen& screen) {
@@ -164,7 +156,7 @@ ResDefRecord Terminals::build() {
   terminal.netName = values_.netName;
   terminal.type = *types_.codeOf(values_.type);
   terminal.isModel = *yesNo.codeOf(values_.isModel);
-  terminal.printer = zeroPadded(values_.printer);
+  terminal.printer = Name<4>::zeroPadded(values_.printer.text());
   terminal.printerClose = closings_.codeOf(values_.printerClose).value_or(resdefs::PrinterClose{});
   terminal.initialTransaction.set(values_.initialTransaction == letters.yes);
   terminal.installationData = values_.installationData;
@@ -184,8 +176,8 @@ ResDefRecord Terminals::build() {
   terminal.characterSet = valueOf(values_.characterSet);
   terminal.codePage = valueOf(values_.codePage);
   terminal.upperCase.set(values_.upperCase == letters.yes, '\0');
-  terminal.serialPort = zeroPadded(values_.serialPort);
-  terminal.lineSpeed = zeroPadded(values_.lineSpeed);
+  terminal.serialPort = Name<4>::zeroPadded(values_.serialPort.text());
+  terminal.lineSpeed = Name<5>::zeroPadded(values_.lineSpeed.text());
   terminal.keyboard = values_.keyboard;
   terminal.sessionKind = isEmpty(values_.sessionKind) ? '\0' : values_.sessionKind;
   terminal.priority = valueOf(values_.priority);

@@ -35,6 +35,18 @@ TEST(Fields, NamesArePaddedCutAndOrderedAsKeys) {
   EXPECT_LT(Name<4>("ZZZZ"), Name<4>::filled('\xFF'));
 }
 
+TEST(Fields, ZeroPaddedNamesEndInZeroBytes) {
+  EXPECT_EQ(Name<5>::zeroPadded("AB").view(), std::string_view("AB\0\0\0", 5));
+  EXPECT_EQ(Name<2>::zeroPadded("ABC").view(), "AB");
+  EXPECT_EQ(Name<4>("dfhA").upperCased(), Name<4>("DFHA"));
+}
+
+TEST(Text, LeadingTextReadsNoFurtherThanItMay) {
+  const char unterminated[] = {'K', 'O', 'V', 'A'};
+  EXPECT_EQ(leadingText(unterminated, sizeof unterminated), "KOVA");
+  EXPECT_EQ(leadingText("AB\0CD", 4), "AB");
+}
+
 TEST(Text, OnlyWholeNumbersParse) {
   EXPECT_EQ(parseUnsigned("0042"), 42U);
   for (const char* bad : {"", "4 ", "-1", "99999999999999999999"}) EXPECT_FALSE(parseUnsigned(bad)) << bad;

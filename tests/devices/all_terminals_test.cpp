@@ -88,6 +88,7 @@ class AllTerminals : public testing::TestWithParam<Kind> {
 
   void press(const std::vector<Key>& keys) {
     std::vector<std::string> own;
+    own.reserve(keys.size());
     for (const Key& key : keys) own.push_back(key[GetParam()]);
     if (desktop_) return desktop_->press(own);
     for (const std::string& bytes : own) display_->press(bytes);

@@ -50,7 +50,7 @@ TEST(Sharing, OneOfTwoWhoWaitForEachOtherIsRefused) {
   TextFile own[] = {TextFile("F", clients[0].id()), TextFile("G", clients[1].id())};
   for (TextFile& file : own) ASSERT_EQ(file.hold("AA"), "AA");
   const auto cross = [&](int party, const char* other) {
-    const std::string outcome = TextFile(other, clients[party].id()).hold("AA");
+    std::string outcome = TextFile(other, clients[party].id()).hold("AA");
     own[party].release();
     return outcome;
   };

@@ -143,7 +143,7 @@ auto naming(Name<12> member) {
   return [member](PackageRecord& record) { record.member = member; };
 }
 
-auto leadingTo(std::string path) {
+auto leadingTo(const std::string& path) {
   return [path](PackageRecord& record) { copyBytes(record.data, bytesOf(package::DataPath(path))); };
 }
 

@@ -123,6 +123,7 @@ Child Child::fork(const std::function<int()>& body, const ChildOptions& options)
 // The copy stays away from exit handlers: another thread may have held their lock at the moment of the fork.
 Child Child::spawn(const std::vector<std::string>& command, const ChildOptions& options) {
   std::vector<char*> arguments;
+  arguments.reserve(command.size() + 1);
   for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
   arguments.push_back(nullptr);
   Child child;

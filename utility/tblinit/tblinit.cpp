@@ -110,7 +110,7 @@ class Initialiser {
 
   GroupList listedGroups() {
     const std::optional<std::string> value = os::environmentValue("KOVARGRP");
-    const GroupList list = value ? parseGroups(*value) : GroupList();
+    GroupList list = value ? parseGroups(*value) : GroupList();
     if (!list.endsWithName) log("QRN1787S");
     return list;
   }

@@ -2,6 +2,7 @@
 
 #include "client/extapi16/epi/event_thread.h"
 #include "client/extapi16/epi/monitor_calls.h"
+#include "platform/base/text.h"
 #include "terminal/stream/codes.h"
 
 namespace kova::epi {
@@ -13,11 +14,7 @@ static_assert(sizeof(EpiTermDetails) == 29 && sizeof(EpiTermDetailsWithId) == 34
 constexpr std::string_view kSignOffInput{"'\0\1CESF LOGOFF\x11", 15};
 
 // Four characters, or fewer and a zero byte.
-Name<4> nameAt(const char* text) {
-  std::size_t length = 0;
-  while (length < Name<4>::size() && text[length] != '\0') ++length;
-  return Name<4>(std::string_view(text, length));
-}
+Name<4> nameAt(const char* text) { return Name<4>(leadingText(text, Name<4>::size())); }
 
 EpiInstallArea installArea(const char* termId, const char* model, const TerminalBlock& block) {
   using Naming = EpiInstallArea::Naming;

@@ -86,6 +86,7 @@ void Changes::note(const std::shared_ptr<Store>& store, RecordNumber number, Con
 void Changes::commit() const {
   if (files_.empty()) return;
   std::vector<const Store*> stores;
+  stores.reserve(files_.size());
   for (const auto& [id, file] : files_) stores.push_back(file.store.get());
   Commit commit(std::move(stores));
   for (std::size_t index = 0; const auto& [id, file] : files_) {

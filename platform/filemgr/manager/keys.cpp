@@ -15,8 +15,6 @@ ConstBytes bytesIn(ConstBytes record, const KeySegment& segment) {
 
 RecordNumber numberIn(const Entry& entry) { return *recordIn<Be32>(asBytes(entry).last(sizeof(Be32))); }
 
-std::string_view valueIn(const Entry& entry) { return std::string_view(entry).substr(0, entry.size() - sizeof(Be32)); }
-
 Key::Key(std::span<const KeySegment> segments) : segments_(segments.begin(), segments.end()) {
   for (const KeySegment& segment : segments) length_ += segment.length;
 }

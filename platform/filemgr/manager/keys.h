@@ -17,7 +17,6 @@ inline constexpr RecordNumber kHighestNumber = 0xFFFFFFFF;
 using Entry = std::string;
 
 RecordNumber numberIn(const Entry& entry);
-std::string_view valueIn(const Entry& entry);
 
 enum class Direction : std::uint8_t { up, down };
 

@@ -104,7 +104,7 @@ class Terminal::State {
     const Position end = positionOf(owner_.find(caption, occurrence)) + static_cast<unsigned>(caption.size()) - 1;
     for (const model::Field& field : screen.fields()) {
       if (field.position < end || (inputOnly && field.isProtected())) continue;
-      const ScreenField found = describe(field);
+      ScreenField found = describe(field);
       const bool endsCaption = found.isProtected && (found.text == ">" || found.text == ":" || found.text == ".");
       if (found.length != 0 && !endsCaption) return found;
     }
