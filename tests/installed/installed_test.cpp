@@ -23,7 +23,7 @@ std::string shell(const std::string& line, const std::string& packages) {
                    : line + "\nexit code " + std::to_string(code) + "\n" + child.errors() + child.output();
 }
 
-TEST(Installed, BuildsAProgramAndAClientThatTheInstalledMonitorConnects) {
+TEST(Installed, BuildsAProgramAndAClientThatMeetInTheInstalledMonitor) {
   if (KOVA_SANITIZED) GTEST_SKIP() << "an installed tree is built without the sanitizers";
   const std::string prefix = workPath("prefix");
   const std::string packages = prefix + "/lib/pkgconfig";
