@@ -34,18 +34,12 @@ std::vector<BlockField> fieldsOnPage(const Stop& stop) {
   ConversationFlags& flags = block.flags;
   switch (stop.page()) {
     case 1:
-      return {{"EIBTIME", bytesOf(block.eibTime), packed},
-              {"EIBDATE", bytesOf(block.eibDate), packed},
-              {"EIBTRNID", bytesOf(block.eibTrnId), characters},
-              {"EIBTASKN", bytesOf(block.eibTaskN), packed, shown},
-              {"EIBTRMID", bytesOf(block.eibTrmId), characters},
-              {"EIBCPOSN", bytesOf(block.eibCPosn), number},
-              {"EIBCALEN", bytesOf(block.eibCALen), number},
-              {"EIBAID", bytesOf(block.eibAid), flag},
-              {kFunctionField, bytesOf(block.eibFn), flag, shown},
-              {"EIBRCODE", block.eibRCode, flag, shown},
-              {"EIBDS", bytesOf(block.eibDs), characters},
-              {"EIBREQID", bytesOf(block.eibReqId), characters}};
+      return {{"EIBTIME", bytesOf(block.eibTime), packed},         {"EIBDATE", bytesOf(block.eibDate), packed},
+              {"EIBTRNID", bytesOf(block.eibTrnId), characters},   {"EIBTASKN", bytesOf(block.eibTaskN), packed, shown},
+              {"EIBTRMID", bytesOf(block.eibTrmId), characters},   {"EIBCPOSN", bytesOf(block.eibCPosn), number},
+              {"EIBCALEN", bytesOf(block.eibCALen), number},       {"EIBAID", bytesOf(block.eibAid), flag},
+              {kFunctionField, bytesOf(block.eibFn), flag, shown}, {"EIBRCODE", block.eibRCode, flag, shown},
+              {"EIBDS", bytesOf(block.eibDs), characters},         {"EIBREQID", bytesOf(block.eibReqId), characters}};
     case 2:
       return {{"EIBRSRCE", bytesOf(block.eibRsrce), characters, shown},
               {"EIBSYNC", bytesOf(flags.sync), flag, shown},

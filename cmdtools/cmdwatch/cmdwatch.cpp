@@ -149,9 +149,7 @@ class Conversation {
       case Action::pageForward: StorageAreas(stop_).scroll(kStoragePageSize); break;
       case Action::previous: chooseDisplay(stop_, area_.rememberedShown + 1); break;
       case Action::next: chooseDisplay(stop_, area_.rememberedShown - 1); break;
-      case Action::remember:
-        remember(stop_);
-        stop_.report(message::kRemembered);
+      case Action::remember: remember(stop_); stop_.report(message::kRemembered);
     }
     return Next::display;
   }
@@ -165,7 +163,8 @@ class Conversation {
 
   void scroll(int direction) {
     const bool isLive = area_.rememberedShown == 0;
-    if (isLive && area_.kind == DisplayKind::storage) return StorageAreas(stop_).scroll(direction * kStoragePageSize / 2);
+    if (isLive && area_.kind == DisplayKind::storage)
+      return StorageAreas(stop_).scroll(direction * kStoragePageSize / 2);
 
     const int count = std::max(static_cast<int>(stop_.pageCount()), 1);
     const int wanted = static_cast<int>(stop_.page()) + direction;

@@ -81,7 +81,8 @@ void takeResponse(Stop& stop, const maps::CommandScreen& reply) {
     return info != nullptr ? setResponse(stop, info->condition) : stop.report(message::kBadCondition);
   }
   Le<Condition> typed{};
-  if (!reply.number.typed() || !stop.accepts(overtypeField(reply.number.text(), responseFormat(stop), bytesOf(typed)))) {
+  if (!reply.number.typed() ||
+      !stop.accepts(overtypeField(reply.number.text(), responseFormat(stop), bytesOf(typed)))) {
     return;
   }
   return typed <= kHighestResponse ? setResponse(stop, typed) : stop.report(message::kBadCondition);

@@ -77,7 +77,8 @@ void paint(Stop& stop, maps::StorageScreen& screen) {
   std::size_t start = 0;
   for (auto& row : screen.rows) {
     const ConstBytes bytes = slice(page, start, kRowSize);
-    if (!bytes.empty()) row.place.set(hexDigits(areas.offset() + start, 4) + "  " + hexDigits(address.raw() + start, 8));
+    if (!bytes.empty())
+      row.place.set(hexDigits(areas.offset() + start, 4) + "  " + hexDigits(address.raw() + start, 8));
     for (std::size_t word = 0; word < std::size(row.words); ++word) {
       show(row.words[word], hexText(slice(bytes, word * kWordSize, kWordSize)));
     }

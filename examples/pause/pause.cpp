@@ -20,4 +20,6 @@ void waitAsAsked(command::Task& task) {
 
 }  // namespace
 
-extern "C" std::int32_t PAUSE(WJXEIBLK* block, void* commarea) { return command::runProgram(block, commarea, waitAsAsked); }
+extern "C" std::int32_t PAUSE(WJXEIBLK* block, void* commarea) {
+  return command::runProgram(block, commarea, waitAsAsked);
+}

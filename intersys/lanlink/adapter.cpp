@@ -26,7 +26,9 @@ bool meansAdapterFailure(Code code) {
 }  // namespace
 
 void enqueue(os::QueueHandle queue, const NbqRequest& request, Priority priority) {
-  queue.write({.length = sizeof request.self, .data = request.self.as<Byte>(), .priority = static_cast<std::uint8_t>(priority)});
+  queue.write({.length = sizeof request.self,
+               .data = request.self.as<Byte>(),
+               .priority = static_cast<std::uint8_t>(priority)});
 }
 
 // Runs on a thread of NetBIOS, without the lock: nobody else touches a block or its owner while it is outstanding.
@@ -93,7 +95,10 @@ bool NbAdapter::readNodeAddress() {
   constexpr std::uint16_t kStatusSize = 60;
   std::array<Byte, kStatusSize> status{};
   const Loan loan(status);
-  Ncb ncb{.command = Command::adapterStatus, .buffer = loan.address(), .length = kStatusSize, .callName = netbios::kAnyName};
+  Ncb ncb{.command = Command::adapterStatus,
+          .buffer = loan.address(),
+          .length = kStatusSize,
+          .callName = netbios::kAnyName};
   const Code code = run(ncb);
   copyBytes(nodeAddress_, status);
   return code == Code::ok || code == Code::incomplete;
@@ -158,7 +163,11 @@ void NbAdapter::probe() {
   copyBytes(Bytes(text).subspan(1), asBytes("RESERVED FOR FUTURE USE"));
   const Loan loan(text);
   const auto sendFrom = [&](Byte nameNumber) {
-    Ncb ncb{.command = Command::sendDatagram, .nameNumber = nameNumber, .buffer = loan.address(), .length = kProbeSize, .callName = localName(kProbePrefix)};
+    Ncb ncb{.command = Command::sendDatagram,
+            .nameNumber = nameNumber,
+            .buffer = loan.address(),
+            .length = kProbeSize,
+            .callName = localName(kProbePrefix)};
     return run(ncb);
   };
   if (sendFrom(nameNumbers_.front()) == Code::adapterFailed) fail();
@@ -178,7 +187,10 @@ bool NbAdapter::receive() {
   bool issued = true;
   for (std::size_t i = 0; i < receiveBuffers_.size(); ++i) {
     issued &= keepOutstanding(blocks_.pool[i], blocks_.receiveOwners[i],
-                              {.command = Command::receiveAny, .nameNumber = netbios::kAnyNameNumber, .buffer = receiveBuffers_[i].address(), .length = kLongestMessage});
+                              {.command = Command::receiveAny,
+                               .nameNumber = netbios::kAnyNameNumber,
+                               .buffer = receiveBuffers_[i].address(),
+                               .length = kLongestMessage});
   }
   return issued;
 }
@@ -248,7 +260,10 @@ bool NbAdapter::issue(NbqRequest& owner, NbqCode next, Priority priority, Ncb co
 
 bool NbAdapter::sendAndWait(Byte lsn, ConstBytes message) const {
   const Loan loan(message);
-  Ncb ncb{.command = Command::sendAndWait, .lsn = lsn, .buffer = loan.address(), .length = static_cast<std::uint16_t>(message.size())};
+  Ncb ncb{.command = Command::sendAndWait,
+          .lsn = lsn,
+          .buffer = loan.address(),
+          .length = static_cast<std::uint16_t>(message.size())};
   return run(ncb) == Code::ok;
 }
 

@@ -92,7 +92,8 @@ void Links::handOver(NbConversation& conversation, NbqRequest& receiver, ConstBy
   const bool fits = copyBytes(receiver.data.reach(), data) == data.size();
   receiver.dataLength = static_cast<std::uint16_t>(fits ? data.size() : 0);
   receiver.lastFlag = flag;
-  if (endsConversation(flag) || !fits) endConversation(conversation, endsConversation(flag) ? Tell::nobody : Tell::partner);
+  if (endsConversation(flag) || !fits)
+    endConversation(conversation, endsConversation(flag) ? Tell::nobody : Tell::partner);
   answer(receiver, fits ? NbqResult::done : NbqResult::sessionFailed);
 }
 

@@ -54,7 +54,8 @@ void Links::connect(NbqRequest& request) {
 void Links::call(NbqRequest& request) {
   NbAdapter& through = adapter(request.adapter);
   request.code = NbqCode::call;
-  if (sessions_.find(request.session) == nullptr || through.state() != NbAdapter::State::ready) return failCall(request);
+  if (sessions_.find(request.session) == nullptr || through.state() != NbAdapter::State::ready)
+    return failCall(request);
   if (through.takeNcb(request) && !through.call(request, request.link.name)) failCall(request);
 }
 
@@ -73,8 +74,9 @@ void Links::sendBind(NbqRequest& request) {
   session->phase = Phase::sendingBind;
   through.takeNcb(request);  // the one that has just been given back
   const bool taken = session->level == 1
-          ? sendHeader(request, NbqCode::bindSent, bytesOf(NbBind1{NbBind1::kVersion, localName(request.adapter), request.attach}))
-          : sendHeader(request, NbqCode::bindSent, bytesOf(bindFor(request)));
+                         ? sendHeader(request, NbqCode::bindSent,
+                                      bytesOf(NbBind1{NbBind1::kVersion, localName(request.adapter), request.attach}))
+                         : sendHeader(request, NbqCode::bindSent, bytesOf(bindFor(request)));
   if (!taken) failCall(request);
 }
 

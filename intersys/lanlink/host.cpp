@@ -10,7 +10,11 @@ namespace {
 
 using NbInstallRecord = ConnectionEntry;
 
-constexpr LinkData kDefaultLink{.sessionCount = 16, .bufferSize = 16384, .type = PartnerType::system, .priority = 86, .security = AttachSecurity::local};
+constexpr LinkData kDefaultLink{.sessionCount = 16,
+                                .bufferSize = 16384,
+                                .type = PartnerType::system,
+                                .priority = 86,
+                                .security = AttachSecurity::local};
 
 template <std::size_t N>
 Name<N> unlessBeginningBlank(Name<N> name) {
@@ -56,19 +60,20 @@ SvcResult Host::locate(Name<8> name) const {
 }
 
 SvcResult Host::install(const LinkData& link, Byte adapter) const {
-  const NbInstallRecord record{.sysId = link.sysId,
-                               .netName = link.name,
-                               .kind = EntryKind::connection,
-                               .linkType = link.type == PartnerType::native ? LinkType::netbiosNative : LinkType::netbios,
-                               .service = ServiceState::inService,
-                               .acquisition = AcquireState::released,
-                               .pendingState = ' ',
-                               .priority = link.priority,
-                               .partnerName = link.name,
-                               .bufferSize = link.bufferSize,
-                               .sessionCount = link.sessionCount,
-                               .adapter = adapter,
-                               .security = link.security};
+  const NbInstallRecord record{
+      .sysId = link.sysId,
+      .netName = link.name,
+      .kind = EntryKind::connection,
+      .linkType = link.type == PartnerType::native ? LinkType::netbiosNative : LinkType::netbios,
+      .service = ServiceState::inService,
+      .acquisition = AcquireState::released,
+      .pendingState = ' ',
+      .priority = link.priority,
+      .partnerName = link.name,
+      .bufferSize = link.bufferSize,
+      .sessionCount = link.sessionCount,
+      .adapter = adapter,
+      .security = link.security};
   const Loan loan(bytesOf(record));
   SvcRequest request = serviceRequest(svc::kInstallConnection, link.sysId);
   request.callerArea = loan.address();
@@ -97,7 +102,8 @@ bool Host::notify(NoticeKind kind, Ticket ticket) const {
 void Host::log(MessageId id, Name<8> partner) const {
   const Result<os::SharedBlock> block = os::SharedBlock::allocate(sizeof(NbMonitorMessage), os::Sharing::giveable);
   if (!block || block->giveTo(taskArea_.messageQueue.owner()) != Status::ok) return;
-  *block->as<NbMonitorMessage>() = {.function = NbMonitorMessage::kFunction, .msgId = id, .inserts = {MessageInsert(partner), "", ""}};
+  *block->as<NbMonitorMessage>() = {
+      .function = NbMonitorMessage::kFunction, .msgId = id, .inserts = {MessageInsert(partner), "", ""}};
   taskArea_.messageQueue.write({NbMonitorMessage::kQueueRequest, sizeof(NbMonitorMessage), block->address()});
 }
 

@@ -125,7 +125,14 @@ inline constexpr std::uint16_t kNoticeKindBits = 0xC000;
 enum class Function : std::uint16_t { start = 0, stop = 1 };
 
 // Why an adapter did not start. Any other failure is the system's code.
-enum class StartResult : std::uint32_t { done = 0, resetFailed = 1, nameRefused = 2, noStatus = 3, listenFailed = 4, noBuffers = 5 };
+enum class StartResult : std::uint32_t {
+  done = 0,
+  resetFailed = 1,
+  nameRefused = 2,
+  noStatus = 3,
+  listenFailed = 4,
+  noBuffers = 5
+};
 
 // One call at a time. A start that fails also stops the other adapter.
 extern "C" std::uint32_t _LANLINK(QrnTaskArea* taskArea, Function function, std::uint16_t adapter);

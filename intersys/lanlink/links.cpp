@@ -54,7 +54,8 @@ void Links::dispatch(NbqRequest& request) {
 
 // The request may be gone as soon as its event has been posted.
 void Links::answer(NbqRequest& request, NbqResult result) const {
-  host_.trace().point(result == NbqResult::done ? trace_class::kModuleEvent : trace_class::kModuleError, "81M03", request.code, result);
+  host_.trace().point(result == NbqResult::done ? trace_class::kModuleEvent : trace_class::kModuleError, "81M03",
+                      request.code, result);
   request.result = result;
   os::EventHandle(request.eventSem).post();
 }
@@ -90,7 +91,8 @@ void Links::takeLevel2Message(NbSession& session, ConstBytes message) {
     case MessageType::data: return to == nullptr ? endSession(session) : takeData(session, to->number, message);
     case MessageType::end:
       if (message.size() < sizeof(NbEnd)) return endSession(session);
-      if (NbConversation* const conversation = numbered(session, to->number)) endConversation(*conversation, Tell::nobody);
+      if (NbConversation* const conversation = numbered(session, to->number))
+        endConversation(*conversation, Tell::nobody);
       return;
     case MessageType::endSession: return endSession(session);
     case MessageType::bindReply:

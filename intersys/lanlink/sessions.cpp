@@ -59,7 +59,9 @@ void Links::losePartner(NbPartner& partner) {
   partner.released = true;
   if (partner.kind == Kind::installed) {
     // A system that has been restarted may be back before its former session is found to be dead.
-    const auto isSuccessor = [&](const NbPartner& other) { return isUsable(other) && other.link.sysId == partner.link.sysId; };
+    const auto isSuccessor = [&](const NbPartner& other) {
+      return isUsable(other) && other.link.sysId == partner.link.sysId;
+    };
     if (NbPartner* const successor = partners_.findIf(isSuccessor)) {
       successor->kind = std::exchange(partner.kind, Kind::known);
     } else {
@@ -67,7 +69,8 @@ void Links::losePartner(NbPartner& partner) {
       host_.log(kPartnerGone, partner.link.name);
     }
   }
-  if (partner.kind == Kind::known || !host_.notify(NoticeKind::partnerLost, partner.ticket)) partners_.giveBack(partner);
+  if (partner.kind == Kind::known || !host_.notify(NoticeKind::partnerLost, partner.ticket))
+    partners_.giveBack(partner);
 }
 
 void Links::release(NbqRequest& request) {
@@ -79,7 +82,9 @@ void Links::release(NbqRequest& request) {
 }
 
 void Links::disconnect(NbqRequest& request) {
-  const auto isNamed = [&](const NbPartner& partner) { return !partner.sessions.empty() && partner.link.name == request.link.name; };
+  const auto isNamed = [&](const NbPartner& partner) {
+    return !partner.sessions.empty() && partner.link.name == request.link.name;
+  };
   while (NbPartner* const partner = partners_.findIf(isNamed)) endSession(*partner->sessions.back());
   answer(request, NbqResult::done);
 }

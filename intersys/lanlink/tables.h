@@ -21,7 +21,9 @@ class Table {
   }
 
   [[nodiscard]] bool isFull() const { return free_.empty(); }
-  [[nodiscard]] bool isFullerThan(std::size_t percent) const { return (kCapacity - free_.size()) * 100 > kCapacity * percent; }
+  [[nodiscard]] bool isFullerThan(std::size_t percent) const {
+    return (kCapacity - free_.size()) * 100 > kCapacity * percent;
+  }
 
   // Null when it is full.
   Entry* take() {

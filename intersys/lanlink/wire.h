@@ -35,7 +35,13 @@ struct NbBind2 {
   Reserved<97> reserved31;
 };
 
-enum class BindStatus : Byte { accepted = 0, speakLevel1 = 0xF6, notDefined = 0xFD, refused = 0xFE, noResources = 0xFF };
+enum class BindStatus : Byte {
+  accepted = 0,
+  speakLevel1 = 0xF6,
+  notDefined = 0xFD,
+  refused = 0xFE,
+  noResources = 0xFF
+};
 
 struct NbBind2Reply {
   MessageType type;

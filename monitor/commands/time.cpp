@@ -61,7 +61,9 @@ class Formatter {
       case Wanted::monthOfYear: number(unsigned{date_.month()}); break;
       case Wanted::time: text(time()); break;
       case Wanted::year: number(int{date_.year()}); break;
-      case Wanted::yyddd: text(Name<6>(fmt::format("{:02}{}{:03}", part('Y'), dateSeparator(), dayOfYear(date_)))); break;
+      case Wanted::yyddd:
+        text(Name<6>(fmt::format("{:02}{}{:03}", part('Y'), dateSeparator(), dayOfYear(date_))));
+        break;
       case Wanted::yyddmm: text(date("YYDDMM")); break;
       case Wanted::yymmdd: text(date("YYMMDD")); break;
       default: return false;

@@ -10,14 +10,15 @@ namespace kova::monitor {
 
 std::string printable(std::string_view text) {
   std::string shown(text);
-  std::ranges::replace_if(shown, [](char c) { return c < ' ' || c > '~'; }, '.');
+  std::ranges::replace_if(
+      shown, [](char c) { return c < ' ' || c > '~'; }, '.');
   return shown;
 }
 
 std::string timeStamp() {
   const os::DateTime now = os::dateTime();
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", now.year.value(), now.month, now.day, now.hours, now.minutes,
-                     now.seconds);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", now.year.value(), now.month, now.day, now.hours,
+                     now.minutes, now.seconds);
 }
 
 void logLine(std::string_view text) {

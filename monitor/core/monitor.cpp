@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "common/rm_registry.h"
-#include "kova/state.h"
 #include "common/system_names.h"
+#include "kova/state.h"
 #include "monitor/core/command_entry.h"
 #include "monitor/core/command_table.h"
 #include "monitor/core/definitions.h"

@@ -75,8 +75,8 @@ class Monitor {
   QrnGlobalArea& global();
   [[nodiscard]] FarCode<CommandEntry> commandEntry() const;
 
-  // The area of the monitor's own threads, from start() on. A task gets a copy of prototypeArea(), which components complete
-  // (with tables and entries) in their constructors.
+  // The area of the monitor's own threads, from start() on. A task gets a copy of prototypeArea(), which components
+  // complete (with tables and entries) in their constructors.
   QrnTaskArea& taskArea();
   QrnTaskArea& prototypeArea();
 

@@ -54,8 +54,9 @@ const Program* Programs::load(Name<8> name) {
   if (entry == nullptr) entry = module.entry<ProgramEntry>(kGeneralEntry);
   if (entry == nullptr) return refuse(fmt::format("it exports neither {} nor {}", name.text(), kGeneralEntry));
 
-  loaded->program = {
-      name, [entry](Task& task, Bytes commarea) { entry(&task.block(), commarea.empty() ? nullptr : commarea.data()); }};
+  loaded->program = {name, [entry](Task& task, Bytes commarea) {
+                       entry(&task.block(), commarea.empty() ? nullptr : commarea.data());
+                     }};
   const std::unique_lock lock(mutex_);
   return &loaded_.try_emplace(name, std::move(loaded)).first->second->program;
 }

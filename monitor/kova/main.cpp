@@ -34,8 +34,10 @@ void addTerminal(CLI::App& app, TerminalOptions& options) {
   CLI::App& terminal = *app.add_subcommand("terminal", "Show a terminal of the running monitor; Ctrl-C leaves it");
   terminal.add_option("--id", options.termId, "A defined terminal; by default the first free one of T001 to T004")
       ->type_name("TERMID");
-  CLI::Option* const window = terminal.add_flag("--window", options.window, "Show it in a window; by default W001 to W004");
-  terminal.add_flag("--serial", options.serial, "Show it on a serial display; by default S001, on COM1")->excludes(window);
+  CLI::Option* const window =
+      terminal.add_flag("--window", options.window, "Show it in a window; by default W001 to W004");
+  terminal.add_flag("--serial", options.serial, "Show it on a serial display; by default S001, on COM1")
+      ->excludes(window);
   terminal.callback([&options] { runTerminal(options); });
 }
 

@@ -51,18 +51,22 @@ std::shared_ptr<Session> awaitSession(Sessions& sessions, Far<ConnectionEntry> c
 LanLink::LanLink(Monitor& monitor) : monitor_(monitor), links_(*monitor.find<LinkControl>()) {
   QrnGlobalArea& global = monitor.global();
   for (Byte number = 0; number < netbios::kAdapterCount; ++number) {
-    if (isAllowed(monitor.definitions().system().netbiosAdapters, number)) adapters_[number] = netbios::Configuration::load(number);
+    if (isAllowed(monitor.definitions().system().netbiosAdapters, number))
+      adapters_[number] = netbios::Configuration::load(number);
     if (!adapters_[number].exists()) continue;
-    global.stopBlock.get()->adapterModes[number] = adapters_[number].listenAddress.empty() ? kModeOutOnly : kModeInAndOut;
+    global.stopBlock.get()->adapterModes[number] =
+        adapters_[number].listenAddress.empty() ? kModeOutOnly : kModeInAndOut;
   }
   if (global.netbiosSessions == 0) global.netbiosSessions = kSessionsByDefault;
   monitor.prototypeArea().lanProtocol = protocolEntry_.entry<ProtocolEntry>();
-  monitor.services().serve(IceElementType::linkNotice, [this](IceRequest& request) { return takeNotice(request.reference.notice); });
+  monitor.services().serve(IceElementType::linkNotice,
+                           [this](IceRequest& request) { return takeNotice(request.reference.notice); });
 }
 
 LanLink::~LanLink() {
   if (!running_) return;
-  for (Byte number = 0; number < netbios::kAdapterCount; ++number) _LANLINK(&monitor_.taskArea(), Function::stop, number);
+  for (Byte number = 0; number < netbios::kAdapterCount; ++number)
+    _LANLINK(&monitor_.taskArea(), Function::stop, number);
   if (const std::uint64_t steps = SYSNOTE_COUNT(kNoteLanRequestTaken)) {
     logLine(fmt::format("The LAN link served {} requests while statistics notes were on", steps));
   }
@@ -75,11 +79,13 @@ void LanLink::start() {
     const std::uint32_t result = _LANLINK(&monitor_.taskArea(), Function::start, number);
     running_ = result == 0;
     if (!running_) {
-      throw std::runtime_error(fmt::format(
-          "LAN adapter {} did not start (result {}). See whether \"{}\" in kova.toml is an address of this computer that nothing else listens on.",
-          number, result, address));
+      throw std::runtime_error(
+          fmt::format("LAN adapter {} did not start (result {}). See whether \"{}\" in kova.toml is an address of this "
+                      "computer that nothing else listens on.",
+                      number, result, address));
     }
-    logLine(address.empty() ? fmt::format("LAN adapter {} only makes calls", number) : fmt::format("LAN adapter {} listens on {}", number, address));
+    logLine(address.empty() ? fmt::format("LAN adapter {} only makes calls", number)
+                            : fmt::format("LAN adapter {} listens on {}", number, address));
   }
 }
 
@@ -102,7 +108,11 @@ void LanLink::admitPartner(Ticket session) {
   if (accepted.result != NbqResult::done) return;
   LinkData caller = accepted.link;
   const NbqResult verdict = identify(caller, accepted.adapter) ? NbqResult::done : NbqResult::unknownSystem;
-  link.ask({.code = NbqCode::installPartner, .result = verdict, .entry = session, .partner = accepted.partner, .link = caller});
+  link.ask({.code = NbqCode::installPartner,
+            .result = verdict,
+            .entry = session,
+            .partner = accepted.partner,
+            .link = caller});
 }
 
 // A caller is known by a connection with its name, whose system id it then goes by, or by kova.toml.
@@ -122,15 +132,18 @@ void LanLink::acceptConversation(Task& task, Ticket conversation) {
   if (attach.result != NbqResult::done) return;
   const std::string problem = startPartnersTask(attach);
   if (problem.empty()) return open.disown(conversation);
-  logLine(fmt::format("Transaction {} was not started for system {}: {}", inAscii(attach.attach.transaction).text(), attach.link.name.text(), problem));
+  logLine(fmt::format("Transaction {} was not started for system {}: {}", inAscii(attach.attach.transaction).text(),
+                      attach.link.name.text(), problem));
 }
 
 // Gives the reason when it cannot.
 std::string LanLink::startPartnersTask(const NbqRequest& attach) {
   const Name<4> tranId = inAscii(attach.attach.transaction);
-  const Far<ConnectionEntry> connection = attach.link.name.empty() ? nullptr : links_.connections().bySystemName(attach.link.name);
+  const Far<ConnectionEntry> connection =
+      attach.link.name.empty() ? nullptr : links_.connections().bySystemName(attach.link.name);
   if (!connection || !isLan(*connection.get())) return "no NetBIOS connection has that name";
-  if (std::ranges::count(adapters_[attach.adapter].transactions, tranId.text()) == 0) return "kova.toml does not let partners start it";
+  if (std::ranges::count(adapters_[attach.adapter].transactions, tranId.text()) == 0)
+    return "kova.toml does not let partners start it";
   if (!admitsUser(*connection.get(), attach.attach)) return "the user id or the password is missing or wrong";
   const std::shared_ptr<Session> session = awaitSession(links_.sessions(), connection);
   if (!session) return "all the sessions of its connection are in use";
@@ -141,7 +154,9 @@ std::string LanLink::startPartnersTask(const NbqRequest& attach) {
   buffer.partnerTpName = attach.attach.transaction;
   buffer.userId = attach.attach.userId;
   buffer.password = attach.attach.password;
-  session->onAttach = [conversation = attach.entry](Task& served) { served.state<LanConversations>(served).adopt(conversation); };
+  session->onAttach = [conversation = attach.entry](Task& served) {
+    served.state<LanConversations>(served).adopt(conversation);
+  };
   const StartResult result = monitor_.dispatcher().start({.tranId = tranId, .facility = session});
   if (result == StartResult::started) return "";
   return result == StartResult::stopping ? "the monitor is stopping" : "it is not defined";

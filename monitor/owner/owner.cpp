@@ -71,7 +71,8 @@ std::string ownTerminal(std::unique_ptr<Device> device, std::optional<Name<4>> t
 
   Link link;
   const SignalWatch signalWatch(link);
-  const OwnerInstallArea installed = link.install(termId ? std::span<const Name<4>>(&*termId, 1) : device->usualTerminals());
+  const OwnerInstallArea installed =
+      link.install(termId ? std::span<const Name<4>>(&*termId, 1) : device->usualTerminals());
   const std::string terminal = "Terminal " + std::string(installed.definition.key.name.text());
 
   Display display(std::move(device), installed, link.taskArea());

@@ -12,9 +12,15 @@ namespace {
 constexpr Name<4> kTerminals[] = {"W001", "W002", "W003", "W004"};
 
 constexpr Hint kKeys[] = {
-    {"Ctrl-F", "Show the whole screen"}, {"Return", "Enter"},       {"Esc", "Clear"},
-    {"Ctrl-Q", "Leave"},                 {"Tab", "Next field"},     {"F1-F12", "PF1 to PF12"},
-    {"Shift-F1-F12", "PF13 to PF24"},    {"Alt-1 to 3", "PA1 to PA3"}, {"End", "Erase to end of field"},
+    {"Ctrl-F", "Show the whole screen"},
+    {"Return", "Enter"},
+    {"Esc", "Clear"},
+    {"Ctrl-Q", "Leave"},
+    {"Tab", "Next field"},
+    {"F1-F12", "PF1 to PF12"},
+    {"Shift-F1-F12", "PF13 to PF24"},
+    {"Alt-1 to 3", "PA1 to PA3"},
+    {"End", "Erase to end of field"},
     {"Alt-Space", "Window menu"},
 };
 
@@ -42,7 +48,8 @@ class WindowDevice : public Device {
     }
     request_ = &request;
     if (!onlyPrints) return;
-    std::printf("Terminal %s prints on %s. Ctrl-C leaves.\n", std::string(request.eibTrmId.text()).c_str(), printer_.c_str());
+    std::printf("Terminal %s prints on %s. Ctrl-C leaves.\n", std::string(request.eibTrmId.text()).c_str(),
+                printer_.c_str());
     std::fflush(stdout);
   }
 

@@ -138,9 +138,12 @@ constexpr Code heldShiftKey(std::uint16_t shiftState) {
     std::uint16_t bit;
     Code code;
   };
-  for (const auto [bit, code] : {ShiftKey{shift::kLeftCtrl, kLeftCtrl}, {shift::kRightCtrl, kRightCtrl},
-                                 {shift::kLeftAlt, kLeftAlt}, {shift::kRightAlt, kRightAlt},
-                                 {shift::kLeft, kLeftShift}, {shift::kRight, kRightShift}}) {
+  for (const auto [bit, code] : {ShiftKey{shift::kLeftCtrl, kLeftCtrl},
+                                 {shift::kRightCtrl, kRightCtrl},
+                                 {shift::kLeftAlt, kLeftAlt},
+                                 {shift::kRightAlt, kRightAlt},
+                                 {shift::kLeft, kLeftShift},
+                                 {shift::kRight, kRightShift}}) {
     if ((shiftState & bit) != 0) return code;
   }
   return 0;

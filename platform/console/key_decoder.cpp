@@ -34,8 +34,8 @@ struct GreyKey {
 };
 
 constexpr GreyKey kGreyKeys[] = {
-    {'A', {}, key::kUp},       {'B', {}, key::kDown},    {'C', {}, key::kRight},    {'D', {}, key::kLeft},
-    {'H', {1, 7}, key::kHome}, {'F', {4, 8}, key::kEnd}, {0, {2, 2}, key::kInsert}, {0, {3, 3}, key::kDelete},
+    {'A', {}, key::kUp},       {'B', {}, key::kDown},       {'C', {}, key::kRight},    {'D', {}, key::kLeft},
+    {'H', {1, 7}, key::kHome}, {'F', {4, 8}, key::kEnd},    {0, {2, 2}, key::kInsert}, {0, {3, 3}, key::kDelete},
     {0, {5, 5}, key::kPageUp}, {0, {6, 6}, key::kPageDown},
 };
 

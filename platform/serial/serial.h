@@ -51,9 +51,9 @@ static_assert(sizeof(LineControl) == 3 && sizeof(DeviceControlBlock) == 11);
 extern "C" {
 
 // Returns a Status as a number. Whatever is set, the port is left raw. The two lengths may be null.
-std::uint32_t __Dos32DevIOCtl(std::uint32_t port, std::uint32_t category, std::uint32_t function, const void* parameters,
-                              std::uint32_t parameterSize, std::uint32_t* parameterLength, void* data,
-                              std::uint32_t dataSize, std::uint32_t* dataLength);
+std::uint32_t __Dos32DevIOCtl(std::uint32_t port, std::uint32_t category, std::uint32_t function,
+                              const void* parameters, std::uint32_t parameterSize, std::uint32_t* parameterLength,
+                              void* data, std::uint32_t dataSize, std::uint32_t* dataLength);
 
 // Opens a port and sets it to `speed`, 8 data bits, no parity and one stop bit. A failure leaves the handle 0.
 Status kova_port_open(const char* name, std::uint32_t speed, Le32* port);

@@ -21,12 +21,14 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {FL_Escape, other, key::kEscape},     {FL_BackSpace, other, key::kBackspace}, {FL_Tab, other, key::kTab},
-    {kLeftTab, other, key::kBackTab},     {FL_Print, other, key::kPrintScreen},   {FL_Pause, other, key::kPause},
-    {FL_Enter, enter, key::kEnter},       {FL_KP_Enter, enter, key::kKeypadEnter}, {FL_Shift_L, shift, key::kLeftShift},
-    {FL_Shift_R, shift, key::kRightShift}, {FL_Control_L, ctrl, key::kLeftCtrl},  {FL_Control_R, ctrl, key::kRightCtrl},
-    {FL_Alt_L, alt, key::kLeftAlt},       {FL_Alt_R, alt, key::kRightAlt},        {kAltGraph, other, key::kRightAlt},
-    {FL_Caps_Lock, capsLock, 0},
+    {FL_Escape, other, key::kEscape},     {FL_BackSpace, other, key::kBackspace},
+    {FL_Tab, other, key::kTab},           {kLeftTab, other, key::kBackTab},
+    {FL_Print, other, key::kPrintScreen}, {FL_Pause, other, key::kPause},
+    {FL_Enter, enter, key::kEnter},       {FL_KP_Enter, enter, key::kKeypadEnter},
+    {FL_Shift_L, shift, key::kLeftShift}, {FL_Shift_R, shift, key::kRightShift},
+    {FL_Control_L, ctrl, key::kLeftCtrl}, {FL_Control_R, ctrl, key::kRightCtrl},
+    {FL_Alt_L, alt, key::kLeftAlt},       {FL_Alt_R, alt, key::kRightAlt},
+    {kAltGraph, other, key::kRightAlt},   {FL_Caps_Lock, capsLock, 0},
 };
 
 struct CursorKey {
@@ -35,8 +37,8 @@ struct CursorKey {
 };
 
 constexpr CursorKey kCursorKeys[] = {
-    {FL_Home, key::kHome},     {FL_Up, key::kUp},     {FL_Page_Up, key::kPageUp}, {FL_Left, key::kLeft},
-    {FL_Right, key::kRight},   {FL_End, key::kEnd},   {FL_Down, key::kDown},      {FL_Page_Down, key::kPageDown},
+    {FL_Home, key::kHome},     {FL_Up, key::kUp},         {FL_Page_Up, key::kPageUp}, {FL_Left, key::kLeft},
+    {FL_Right, key::kRight},   {FL_End, key::kEnd},       {FL_Down, key::kDown},      {FL_Page_Down, key::kPageDown},
     {FL_Insert, key::kInsert}, {FL_Delete, key::kDelete},
 };
 

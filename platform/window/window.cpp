@@ -38,7 +38,8 @@ class DesktopWindow : public Window {
  public:
   DesktopWindow(const WindowResources& resources, WindowProcedure& procedure, int wakeUp)
       : frame_(resources, procedure), wakeUp_(wakeUp) {
-    Fl::add_fd(wakeUp_, FL_READ, [](int, void* window) { static_cast<DesktopWindow*>(window)->doPostedWork(); }, this);
+    Fl::add_fd(
+        wakeUp_, FL_READ, [](int, void* window) { static_cast<DesktopWindow*>(window)->doPostedWork(); }, this);
   }
 
   ~DesktopWindow() override {

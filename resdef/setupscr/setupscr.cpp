@@ -52,9 +52,7 @@ class Dialogue {
         case Aid::enter: enter(); break;
         case Aid::pf1: help(); break;
         case Aid::pf3: task_.sendText(messageLine(task_, kEnded), {}, kAnyCondition); return;
-        default:
-          keepInput();
-          say(kWrongKey);
+        default: keepInput(); say(kWrongKey);
       }
     }
   }

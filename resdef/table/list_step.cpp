@@ -24,7 +24,8 @@ void Dialogue::listStep() {
     case pf7: return showPageFrom(store_.topOfPageEndingAt(state_.topKey), ListEnd::lastPageIfEmpty);
     case pf8:
       if (state_.moreAfter != More::some) return showList();
-      return showPageFrom(state_.bottomKey, rules_.listEnd == ListEnd::open ? ListEnd::lastPageIfEmpty : rules_.listEnd);
+      return showPageFrom(state_.bottomKey,
+                          rules_.listEnd == ListEnd::open ? ListEnd::lastPageIfEmpty : rules_.listEnd);
     default: return showList();
   }
 }

@@ -34,8 +34,8 @@ void Report::refuse(MessageId id) {
 void Report::mark(Value field, Video video) {
   if (video == Video::usual) video = usualVideo_;
   const bool reverse = video == Video::reverse || (video == Video::reverseIfEmpty && isEmpty(field));
-  marks_.push_back(
-      {field.data(), {Attribute::inputBrightModified, Colour::red, reverse ? Highlight::reverse : Highlight::standard}});
+  marks_.push_back({field.data(),
+                    {Attribute::inputBrightModified, Colour::red, reverse ? Highlight::reverse : Highlight::standard}});
   failed_ = true;
 }
 

@@ -53,10 +53,20 @@ class Transactions : public GroupedTable {
       .listMap = maps::TransactionList::kMap,
       .detailMap = maps::TransactionDetail::kMap,
       .descriptionOffset = offsetof(TransactionDefinition, description),
-      .messages = {.confirmDelete = "QRN4719I", .nothingSelected = "QRN4720E", .notFound = "QRN4721E",
-                   .exists = "QRN4722E", .badMark = "QRN4724E", .added = "QRN4725I", .changed = "QRN4726I",
-                   .deleted = "QRN4727I", .changedMeanwhile = "QRN4728E", .gone = "QRN4721E", .keyTaken = "QRN4732E",
-                   .badGroup = "QRN4730E", .groupMissing = "QRN4731E", .nameMissing = "QRN4733E"},
+      .messages = {.confirmDelete = "QRN4719I",
+                   .nothingSelected = "QRN4720E",
+                   .notFound = "QRN4721E",
+                   .exists = "QRN4722E",
+                   .badMark = "QRN4724E",
+                   .added = "QRN4725I",
+                   .changed = "QRN4726I",
+                   .deleted = "QRN4727I",
+                   .changedMeanwhile = "QRN4728E",
+                   .gone = "QRN4721E",
+                   .keyTaken = "QRN4732E",
+                   .badGroup = "QRN4730E",
+                   .groupMissing = "QRN4731E",
+                   .nameMissing = "QRN4733E"},
       .listEnd = ListEnd::open,
   };
 
@@ -168,7 +178,8 @@ class Transactions : public GroupedTable {
   void checkSettings(TransactionDefinition& transaction) {
     transaction.priority = checkNumber(values_.priority, 0, kHighestPriority, kBadPriority);
     transaction.dumpOnAbend = YesNo::no;
-    if (!isEmpty(values_.dumpOnAbend)) report.choose(yesNo, values_.dumpOnAbend, transaction.dumpOnAbend, kBadDumpOnAbend);
+    if (!isEmpty(values_.dumpOnAbend))
+      report.choose(yesNo, values_.dumpOnAbend, transaction.dumpOnAbend, kBadDumpOnAbend);
     if (isGiven(values_.purgeable)) report.choose(yesNo, values_.purgeable, transaction.purgeable, kBadPurgeable);
     if (isGiven(values_.secure)) report.choose(yesNo, values_.secure, transaction.secure, kBadSecure);
     const bool noClass = trimmed(values_.taskClass.text()) == kNoClass;

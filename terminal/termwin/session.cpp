@@ -51,12 +51,14 @@ std::optional<KeyCode> codeOf(const os::KeyStroke& stroke, bool tableLoaded) {
 
 bool isIgnored(const os::KeyStroke& stroke) {
   if (stroke.released) return stroke.virtualKey != VirtualKey::shift;
-  return stroke.virtualKey == VirtualKey::alt || (stroke.virtualKey == VirtualKey::ctrl && stroke.code == os::key::kLeftCtrl);
+  return stroke.virtualKey == VirtualKey::alt ||
+         (stroke.virtualKey == VirtualKey::ctrl && stroke.code == os::key::kLeftCtrl);
 }
 
 model::DoubleByteRules rulesOf(unsigned codePage) {
   model::DoubleByteRules rules{.shiftMarkers = true};
-  for (const auto [first, last] : codePage == kPublishingCodePage ? kPublishingLeadBytes : os::leadByteRanges(codePage)) {
+  for (const auto [first, last] :
+       codePage == kPublishingCodePage ? kPublishingLeadBytes : os::leadByteRanges(codePage)) {
     for (unsigned code = first; code <= last; ++code) rules.leadBytes.set(code);
   }
   return rules;
@@ -73,7 +75,10 @@ unsigned codePageOf(const TermReq& request) {
 }
 
 Session::Session(TermReq& request, os::Window& window, Signals signals)
-    : request_(request), window_(window), signals_(signals), terminal_(model::kDefaultDialect, *this, {kBareReturnKey}) {}
+    : request_(request),
+      window_(window),
+      signals_(signals),
+      terminal_(model::kDefaultDialect, *this, {kBareReturnKey}) {}
 
 bool Session::bind() {
   const std::scoped_lock lock(mutex_);
@@ -170,7 +175,8 @@ void Session::accept(const Input& input) {
 }
 
 void Session::takeQueuedInput() {
-  while (!queue_.empty() && (read_ == Read::pending || (read_ == Read::abandoned && !mayCompleteRead(queue_.front())))) {
+  while (!queue_.empty() &&
+         (read_ == Read::pending || (read_ == Read::abandoned && !mayCompleteRead(queue_.front())))) {
     const Input input = queue_.front();
     queue_.pop_front();
     if (!process(input)) continue;

@@ -49,7 +49,8 @@ struct Case {
 
 // Input at 82 to 85, which holds ABC, and at 162 to 169.
 Builder form() {
-  return Builder().at(81).field(0).text("ABC").cursor().at(86).field(kAutoskip).at(161).field(0).at(170).field(kProtected);
+  return Builder().at(81).field(0).text("ABC").cursor().at(86).field(kAutoskip).at(161).field(0).at(170).field(
+      kProtected);
 }
 
 const std::string kFirst = "\x11\x41J";
@@ -66,7 +67,12 @@ const Case kCases[] = {
     {"protected", form(), {kTab, kLeft, kLeft, typed("x"), kBackTab, kEnter}, Aid::enter, 81, ""},
     {"forged order", form(), {kControlCharacter, kEnter}, Aid::enter, 84, ""},
     {"unformatted", Builder().text("AB").at(100).cursor(), {typed("c"), kEnter}, Aid::enter, 100, "ABc"},
-    {"wrapping field", Builder().at(1920).field(kModified).text("W").field(kProtected), {kEnter}, Aid::enter, 0, "\x11  W"},
+    {"wrapping field",
+     Builder().at(1920).field(kModified).text("W").field(kProtected),
+     {kEnter},
+     Aid::enter,
+     0,
+     "\x11  W"},
     {"address too high", Builder().at(4000).text("XY"), {kEnter}, Aid::enter, 0, "YX"},
     {"erase to address", form().at(83).eraseUnprotectedUpTo(85), {kEnter}, Aid::enter, 84, kFirst + "A", ""},
 };

@@ -34,7 +34,8 @@ XWindowAttributes attributesOf(Display* display, Window window) {
 }  // namespace
 
 Desktop::Desktop()
-    : server_(Child::spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-dpi", "96", "-noreset", "-nolisten", "tcp"})) {
+    : server_(Child::spawn(
+          {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-dpi", "96", "-noreset", "-nolisten", "tcp"})) {
   if (!server_.waitForOutput("\n")) throw std::runtime_error("Xvfb does not start: " + server_.errors());
   setenv("DISPLAY", (":" + std::to_string(std::stoi(server_.output()))).c_str(), 1);
   display_ = XOpenDisplay(nullptr);

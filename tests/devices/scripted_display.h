@@ -9,7 +9,6 @@
 namespace kova::test {
 
 struct DisplayScript {
-
   unsigned speed = 9600;  // it hears nothing at any other; 0: at none
   // What follows the echo of each query; an empty text is no answer. Filled up, a reply ends its read at once.
   std::string status = ".( 8\r\r";

@@ -24,7 +24,7 @@ std::string shell(const std::string& line, const std::string& packages) {
 }
 
 TEST(Installed, BuildsAProgramAndAClientThatMeetInTheInstalledMonitor) {
-  if (std::string_view(KOVA_SANITIZERS) != "") GTEST_SKIP() << "an installed tree is built without the sanitizers";
+  if (!std::string_view(KOVA_SANITIZERS).empty()) GTEST_SKIP() << "an installed tree is built without the sanitizers";
   const std::string prefix = workPath("prefix");
   const std::string packages = prefix + "/lib/pkgconfig";
   const std::string examples = std::string(KOVA_SOURCE_DIRECTORY) + "/examples/";

@@ -16,7 +16,8 @@ namespace {
 using command::Task;
 using testing::HasSubstr;
 
-void expectRefusal(const std::vector<std::string>& arguments, std::string_view advice, const ChildOptions& options = {}) {
+void expectRefusal(const std::vector<std::string>& arguments, std::string_view advice,
+                   const ChildOptions& options = {}) {
   Child kova = spawnKova(arguments, options);
   EXPECT_GT(kova.wait(), 0) << advice;
   EXPECT_THAT(kova.errors(), HasSubstr(advice));
@@ -64,7 +65,8 @@ TEST(Shutdown, WaitsForRunningTasksUntilItIsMadeImmediate) {
   });
   asked.get_future().wait();
   ASSERT_TRUE(waitUntil([&] { return monitor.core().stopping().stop_requested(); }));
-  EXPECT_EQ(monitor.core().dispatcher().start({.tranId = "LATE", .body = [](auto&) {}}), monitor::StartResult::stopping);
+  EXPECT_EQ(monitor.core().dispatcher().start({.tranId = "LATE", .body = [](auto&) {}}),
+            monitor::StartResult::stopping);
   EXPECT_EQ(delayed.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
 
   QrnSysCtlRequest request{.request = ControlRequest::shutdown, .shutdownKind = ShutdownKind::immediate};

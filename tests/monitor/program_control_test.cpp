@@ -103,8 +103,8 @@ TEST(Handle, AConditionTakesItsOwnLabelThenErrorsThenTheDefault) {
 
 TEST(Abend, EndsTheTaskAloneWithItsCode) {
   define("program GENERAL");
-  HostedMonitor monitor({{"FAILS", [](Task& task) { task.abend("ABCD"); }},
-                         {"ITSELF", [](Task& task) { task.link("ITSELF"); }}});
+  HostedMonitor monitor(
+      {{"FAILS", [](Task& task) { task.abend("ABCD"); }}, {"ITSELF", [](Task& task) { task.link("ITSELF"); }}});
   const std::pair<Program, std::string> cases[] = {
       {[](Task& task) { task.link("FAILS"); }, "ABCD"},
       {[](Task& task) { task.link("NOWHERE"); }, "AEI0"},

@@ -40,6 +40,7 @@ class StandIn {
 
   [[nodiscard]] std::vector<std::uint16_t> functions() const {
     std::vector<std::uint16_t> functions;
+    functions.reserve(calls.size());
     for (const Call& call : calls) functions.push_back(call.function);
     return functions;
   }

@@ -68,11 +68,8 @@ struct Flow {
 const Flow kFlows[] = {
     {"an external call",
      callUpper,
-     {{"91N01"},
-      {"00T01", Name<4>("CSPM")},
-      {"00C01"},
-      {"00C02", 0},
-      {"91N02", 0}},  // the task may end on either side of the answer
+     {{"91N01"}, {"00T01", Name<4>("CSPM")}, {"00C01"}, {"00C02", 0}, {"91N02", 0}},  // the task may end on either side
+                                                                                      // of the answer
      "CSPM"},
     {"a terminal transaction that waits for its terminal",
      writeQueueWithCeci,

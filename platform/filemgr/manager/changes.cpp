@@ -33,7 +33,8 @@ RecordData Spool::get(Place place) const {
   if (place.offset >= spilled_) {
     copyBytes(record, ConstBytes(tail_).subspan(place.offset - spilled_));
   } else {
-    const ssize_t count = ::pread(::fileno(file_.get()), record.data(), record.size(), static_cast<off_t>(place.offset));
+    const ssize_t count =
+        ::pread(::fileno(file_.get()), record.data(), record.size(), static_cast<off_t>(place.offset));
     require(count == std::ssize(record), FileStatus::ioError);
   }
   return record;

@@ -86,7 +86,8 @@ Database::Database(const std::string& path) {
   check(result, connection);
   sqlite3_busy_handler(connection, pauseAndRetry, nullptr);
   // A package comes from elsewhere, and must not bring statements of its own to run.
-  for (const int feature : {SQLITE_DBCONFIG_ENABLE_TRIGGER, SQLITE_DBCONFIG_ENABLE_VIEW, SQLITE_DBCONFIG_TRUSTED_SCHEMA}) {
+  for (const int feature :
+       {SQLITE_DBCONFIG_ENABLE_TRIGGER, SQLITE_DBCONFIG_ENABLE_VIEW, SQLITE_DBCONFIG_TRUSTED_SCHEMA}) {
     sqlite3_db_config(connection, feature, 0, nullptr);
   }
 }

@@ -49,7 +49,9 @@ Range Key::whole(Direction direction) const {
   return beyond(end(direction == Direction::up ? Direction::down : Direction::up), direction);
 }
 
-Range Key::equalTo(std::string_view value) const { return {Direction::up, entry(value, 0), entry(value, kHighestNumber)}; }
+Range Key::equalTo(std::string_view value) const {
+  return {Direction::up, entry(value, 0), entry(value, kHighestNumber)};
+}
 
 bool Key::isNull(ConstBytes record) const {
   return has(KeySegment::kNullable) && std::ranges::all_of(segments_, [&](const KeySegment& segment) {
@@ -82,7 +84,8 @@ std::vector<Key> keysOf(const Layout& layout) {
 
 bool admitsLength(const Layout& layout, std::size_t length) {
   const bool variable = (layout.file.flags & FileSpec::kVariableLength) != 0;
-  return length >= layout.file.recordLength && length <= (variable ? kMaxRecordLength : layout.file.recordLength.value());
+  return length >= layout.file.recordLength &&
+         length <= (variable ? kMaxRecordLength : layout.file.recordLength.value());
 }
 
 }  // namespace kova::filemgr

@@ -26,7 +26,9 @@ struct Range {
   Entry from;
   Entry to;
 
-  [[nodiscard]] bool precedes(const Entry& a, const Entry& b) const { return direction == Direction::up ? a < b : a > b; }
+  [[nodiscard]] bool precedes(const Entry& a, const Entry& b) const {
+    return direction == Direction::up ? a < b : a > b;
+  }
 };
 
 class Key {
