@@ -2,7 +2,6 @@
 
 #include "platform/arena/machine.h"
 #include "platform/arena/objects.h"
-#include "platform/arena/ordering.h"
 
 namespace kova::arena {
 namespace {
@@ -65,11 +64,9 @@ bool takeChunk(Object& object, std::size_t size) {
   return false;
 }
 
-// A peer may take the chunk next and hand it, through a queue or an event, to another thread of this process.
 void releaseChunk(Object& object) {
   const std::uint16_t chunk = object.chunk.load();
   if (chunk == 0) return;
-  noteSignal();
   std::uint16_t mine = ownerMark(object);
   joined().chunks.owners[chunk - 1].compare_exchange_strong(mine, 0);
   object.chunk.store(0, std::memory_order_release);
