@@ -40,9 +40,9 @@ Watching::Watching(Monitor& monitor, Terminal& watcher, Terminal& watched, os::Q
 }
 
 bool Watching::isWanted() const {
-  const EdfTerminalState& state = watcherEntry_.diagnostics;
-  return !ended_ && state.facility == (watchesItself() ? State::watchingSelf : State::watchingPartner) &&
-         state.partner == watchedEntry_.termId;
+  const auto [facility, partner] = watcher_.watchLink();
+  return !ended_ && facility == (watchesItself() ? State::watchingSelf : State::watchingPartner) &&
+         partner == watchedEntry_.termId;
 }
 
 bool Watching::wasSwitchedOff() {
@@ -56,16 +56,17 @@ void Watching::end() {
   const bool watcherIsUnaware = isWanted();
   if (ended_.exchange(true)) return;
   requests_.close();
-  if (watchesItself() ? watcherIsUnaware : watchedEntry_.diagnostics.facility == State::watched) {
-    watchedEntry_.diagnostics = EdfTerminalState::switchedOff();
+  if (!watchesItself()) {
+    watched_.switchWatchingOff(State::watched);
+  } else if (watcherIsUnaware) {
+    watched_.switchWatchingOff(State::watchingSelf);
   }
   if (watcherIsUnaware && !watchesItself()) startCarrier({.operation = Operation::ended});
 }
 
 void Watching::markWatched() {
   if (watchesItself()) return;
-  watchedEntry_.diagnostics.facility = State::watched;
-  watchedEntry_.diagnostics.partner = watchedEntry_.termId;
+  watched_.setWatchLink({State::watched, watchedEntry_.termId});
 }
 
 void Watching::startCarrier(const EdfEventRecord& record) {

@@ -76,6 +76,22 @@ TerminalStatus Terminal::status() {
           .nextTransaction = next_ ? next_->tranId : Name<4>::blank()};
 }
 
+Terminal::WatchLink Terminal::watchLink() {
+  const std::lock_guard lock(mutex_);
+  return {entry_.diagnostics.facility, entry_.diagnostics.partner};
+}
+
+void Terminal::setWatchLink(WatchLink link) {
+  const std::lock_guard lock(mutex_);
+  entry_.diagnostics.facility = link.facility;
+  entry_.diagnostics.partner = link.partner;
+}
+
+void Terminal::switchWatchingOff(EdfTerminalState::Facility from) {
+  const std::lock_guard lock(mutex_);
+  if (entry_.diagnostics.facility == from) entry_.diagnostics = EdfTerminalState::switchedOff();
+}
+
 void Terminal::redefine(const resdefs::TerminalDefinition& definition) {
   const std::lock_guard lock(mutex_);
   if (!link_) describe(definition);

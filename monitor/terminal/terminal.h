@@ -56,6 +56,17 @@ class Terminal {
   // Runs a start that is due, if the terminal is free for it.
   void offerStarts();
 
+  // Which terminal this one watches or is watched by. The terminal forgets it when its owner goes, so
+  // other threads read and change it here; the watching program keeps the rest of the state itself.
+  struct WatchLink {
+    EdfTerminalState::Facility facility;
+    Name<4> partner;
+  };
+  [[nodiscard]] WatchLink watchLink();
+  void setWatchLink(WatchLink link);
+  // Switches the watching off unless the facility has changed meanwhile.
+  void switchWatchingOff(EdfTerminalState::Facility from);
+
   void setInService(bool inService);
   void setAcceptsStarts(bool accepts);
   void purgeTask();

@@ -35,6 +35,8 @@ Hold LockedObject::holdOf(ProcessId process) const {
 void LockedObject::setHold(ProcessId process, Hold hold) {
   const std::size_t seat = seatOf(process);
   if (hold.references == 0 && hold.gift == 0) {
+    // From now on a peer may free the chunk and hand it, through a queue or an event, to another thread here.
+    noteSignal();
     object_.holders.remove(seat);
     endIfUnheld();
   } else {

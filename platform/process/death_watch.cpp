@@ -21,7 +21,11 @@ class Herald {
   std::uint64_t add(arena::Arena& machine, std::function<void(ProcessId)> onEnd) {
     const std::scoped_lock lock(mutex_);
     const std::uint64_t since = machine.endCount.load();
-    if (!thread_) thread_ = *Thread::start([this, &machine, since] { run(machine, since); });
+    if (thread_ == 0) {
+      Thread thread = *Thread::start([this, &machine, since] { run(machine, since); });
+      thread_ = thread.id();
+      thread.detach();
+    }
     const std::uint64_t id = ++lastWatchId;
     watches_.emplace(id, std::make_shared<Watch>(Watch{std::move(onEnd), since}));
     return id;
@@ -30,7 +34,7 @@ class Herald {
   void remove(std::uint64_t id) {
     std::unique_lock lock(mutex_);
     const auto removed = watches_.extract(id);
-    if (currentThread() != thread_.id()) callEnded_.wait(lock, [&] { return calling_ != id; });
+    if (currentThread() != thread_) callEnded_.wait(lock, [&] { return calling_ != id; });
     lock.unlock();
   }
 
@@ -68,7 +72,9 @@ class Herald {
   std::condition_variable callEnded_;
   std::map<std::uint64_t, std::shared_ptr<Watch>> watches_;
   std::uint64_t calling_ = 0;
-  Thread thread_;
+  // Detached, like the keeper, since it runs as long as the process. (A joinable thread that a fork leaves
+  // behind would also mislead ThreadSanitizer in the child, which may be given that thread's stack.)
+  ThreadId thread_ = 0;
 };
 
 }  // namespace

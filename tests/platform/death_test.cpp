@@ -32,13 +32,15 @@ TEST(Death, FreesWhatTheProcessHeldAndTellsWhoeverWaitsOnIt) {
   const Mutex mutex = *Mutex::create();
   const Queue hello = *Queue::create();
   const Event never = *Event::create();
-  std::atomic<ProcessId> reported = kNoProcess;
-  const DeathWatch watch([&](ProcessId process) { reported = process; });
   const MachineUsage before = machineUsage();
 
   Child child = Child::fork([&] { return hoard(mutex, hello); });
   const ProcessId victim = hello.read(test::kPatience)->sender;
   const QueueHandle itsQueue = *Queue::open("\\QUEUES\\HOARD");
+  // Watched only after the fork: the copy of a process whose new thread is still allocating may find the
+  // allocator locked, and the sanitizers' allocators, unlike the C library's, do not prepare for forks.
+  std::atomic<ProcessId> reported = kNoProcess;
+  const DeathWatch watch([&](ProcessId process) { reported = process; });
   ASSERT_EQ(mutex.request(kNoWait), Status::timeout);
   child.signal(SIGKILL);
 

@@ -1,14 +1,18 @@
 #include "tests/support/child.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 #include "tests/support/machine.h"
@@ -38,6 +42,22 @@ class MemoryFile {
  private:
   int descriptor_;
 };
+
+// A copy finds the C library's lock of exit handlers as the fork found it, and a copy that registers one
+// (runAndExit does, and so does a client library) waits for ever if another thread held it. So every
+// registration passes the door below, and a fork waits until none is under way.
+std::atomic<bool> forking;
+std::atomic<int> registering;
+
+pid_t forkWhileNoneRegisters() {
+  static std::mutex forkers;
+  const std::scoped_lock one(forkers);
+  forking = true;
+  while (registering != 0) sched_yield();
+  const pid_t pid = ::fork();
+  forking = false;
+  return pid;
+}
 
 void applyInChild(const ChildOptions& options) {
   for (const std::string& setting : options.environment) {
@@ -73,7 +93,7 @@ struct Child::State {
   bool split(const ChildOptions& options) {
     const pid_t parent = getpid();
     std::fflush(nullptr);
-    pid = ::fork();
+    pid = forkWhileNoneRegisters();
     if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
     if (pid > 0) return false;
 
@@ -166,6 +186,23 @@ void say(std::string_view line) {
 }
 
 }  // namespace kova::test
+
+// Every exit handler of the test's process, whoever registers it, comes through here.
+extern "C" int __cxa_atexit(void (*routine)(void*), void* argument, void* library) {
+  using Register = int (*)(void (*)(void*), void*, void*);
+  static const auto next = reinterpret_cast<Register>(dlsym(RTLD_NEXT, "__cxa_atexit"));
+  using kova::test::forking;
+  using kova::test::registering;
+  for (;;) {
+    while (forking) sched_yield();
+    ++registering;
+    if (!forking) break;
+    --registering;
+  }
+  const int result = next(routine, argument, library);
+  --registering;
+  return result;
+}
 
 // A forked copy starts a keeper thread of its own, which ThreadSanitizer refuses unless it is told.
 extern "C" const char* __tsan_default_options() { return "die_after_fork=0"; }

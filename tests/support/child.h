@@ -30,7 +30,8 @@ class Child {
   // Runs `body` in a copy of this process, which exits with its result after running its exit list.
   // The copy is a new process of the same machine and holds nothing: it may use the values of handles
   // and addresses that the parent has, but not the parent's references. A library that has started
-  // threads in the parent does not work in the copy, so fork before the first external call.
+  // threads in the parent does not work in the copy, so fork before the first external call. Nor fork
+  // while another thread may be allocating: the sanitizers' allocators copy their locks as they are.
   // A failed EXPECT in `body` does not fail the test: report through the result or the output.
   static Child fork(const std::function<int()>& body, const ChildOptions& options = {});
 
