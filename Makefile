@@ -46,7 +46,7 @@ fuzz:
 	@scripts/install-packages scripts/fuzz-packages.txt
 	$(MAKE) configure BUILD=build-fuzz CMAKE_OPTIONS="$(FUZZ_OPTIONS)"
 	cmake --build build-fuzz -j $(JOBS) --target fuzz/all
-	scripts/fuzz build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	JOBS=$(JOBS) scripts/fuzz build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: everything
 	@status=0; for program in $(BUILD)/bench-bin/*; do $$program || status=1; done; exit $$status

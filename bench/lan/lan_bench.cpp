@@ -1,4 +1,9 @@
 // What a request costs that one monitor ships to another over the LAN link.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "bench/support/bench.h"
 #include "examples/ship/conversation.h"
 #include "intersys/shipwire/ship_message.h"
@@ -28,6 +33,27 @@ double shippedRead(command::Task& task) {
   });
 }
 
+// Keeps the log of the monitor that runs in this process out of the report, while it lives.
+class QuietLog {
+ public:
+  QuietLog() {
+    std::fflush(stdout);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    bench::require(shown_ >= 0 && nowhere >= 0 && dup2(nowhere, STDOUT_FILENO) >= 0, "a quiet log");
+    close(nowhere);
+  }
+  ~QuietLog() {
+    std::fflush(stdout);
+    dup2(shown_, STDOUT_FILENO);
+    close(shown_);
+  }
+  QuietLog(const QuietLog&) = delete;
+  QuietLog& operator=(const QuietLog&) = delete;
+
+ private:
+  int shown_ = dup(STDOUT_FILENO);
+};
+
 }  // namespace
 
 int main() {
@@ -36,7 +62,10 @@ int main() {
   const test::TwoSystems systems;
   const test::MonitorProcess far = test::TwoSystems::startFar();
   double read = 0;
-  test::HostedMonitor().run([&](command::Task& task) { read = shippedRead(task); });
+  {
+    const QuietLog quiet;
+    test::HostedMonitor().run([&](command::Task& task) { read = shippedRead(task); });
+  }
 
   bench::Report report("The LAN link");
   report.ratioAtMost("shipped READ against a loopback TCP echo", read, echo, 8);
