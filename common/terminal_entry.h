@@ -3,7 +3,9 @@
 // block, and writes only the fields whose comments say so.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <thread>
 
 #include "platform/far/far.h"
 #include "platform/ipc/queue.h"
@@ -55,7 +57,8 @@ enum class ReplyMode : char { field = 0, extendedField = '2' };
 // A terminal whose transactions run on behalf of another system counts against no class.
 enum class Routing : char { none = 0, inbound = 'A', outbound = 'B' };
 
-// A terminal's part in the diagnostic facility. Written by the queue link and by the diagnostic hook.
+// A terminal's part in the diagnostic facility. Written by the queue link and by the diagnostic hook, which
+// run on different threads: both go through a WatchStateGuard.
 struct EdfTerminalState {
   enum class Facility : char { off = '1', watched = '2', closing = '3', watchingPartner = '4', watchingSelf = '5' };
   enum class Step : char { running = '1', finished = '2' };
@@ -98,8 +101,9 @@ struct TerminalEntry {
   Far<TerminalEntry> partner;  // of a remote terminal: the entry of the system that owns it
   Name<8> group;               // of its definition
   Reserved<8> reserved151;
-  EdfTerminalState diagnostics;
-  Reserved<42> reserved170;
+  EdfTerminalState diagnostics;  // only under a WatchStateGuard
+  Byte diagnosticsLock;          // zero: free
+  Reserved<41> reserved171;
   Far<TermLink> link;
   Reserved<18> reserved216;
 };
@@ -114,7 +118,32 @@ static_assert(offsetof(TerminalEntry, acceptsStarts) == 131);
 static_assert(offsetof(TerminalEntry, routing) == 134);
 static_assert(offsetof(TerminalEntry, partner) == 139);
 static_assert(offsetof(TerminalEntry, diagnostics) == 159);
+static_assert(offsetof(TerminalEntry, diagnosticsLock) == 170);
 static_assert(offsetof(TerminalEntry, link) == 212);
+
+// Holds an entry's diagnostic fields while it lives. Nobody holds them for longer than a copy, so it spins.
+class WatchStateGuard {
+ public:
+  explicit WatchStateGuard(TerminalEntry& entry) : entry_(entry) {
+    while (lock().exchange(1, std::memory_order_acquire) != 0) std::this_thread::yield();
+  }
+  ~WatchStateGuard() { lock().store(0, std::memory_order_release); }
+  WatchStateGuard(const WatchStateGuard&) = delete;
+  WatchStateGuard& operator=(const WatchStateGuard&) = delete;
+
+  [[nodiscard]] EdfTerminalState& state() { return entry_.diagnostics; }
+
+ private:
+  std::atomic_ref<Byte> lock() { return std::atomic_ref(entry_.diagnosticsLock); }
+
+  TerminalEntry& entry_;
+};
+
+inline EdfTerminalState watchStateOf(TerminalEntry& entry) { return WatchStateGuard(entry).state(); }
+
+inline void setWatchState(TerminalEntry& entry, const EdfTerminalState& state) {
+  WatchStateGuard(entry).state() = state;
+}
 
 constexpr bool isLocalVideo(const TerminalEntry& entry) {
   return entry.kind != EntryKind::remoteTerminal &&

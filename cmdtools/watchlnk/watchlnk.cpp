@@ -1,5 +1,8 @@
 // WATCHLNK, the terminal's side of the diagnostic facility. Typed as CEDF it switches the facility on or off;
 // started as CED1 it does one thing at the watching terminal for the monitor's diagnostic hook.
+#include <concepts>
+#include <utility>
+
 #include "cmdtools/watchlnk/carrier.h"
 #include "cmdtools/watchlnk/message_line.h"
 #include "cmdtools/watchlnk/typed_line.h"
@@ -44,8 +47,7 @@ constexpr unsigned kMostPolls = 501;
 
 class QueueLink {
  public:
-  QueueLink(Task& task, TerminalEntry& own)
-      : task_(task), own_(own), state_(own.diagnostics), trace_(task.taskArea()), line_(task) {}
+  QueueLink(Task& task, TerminalEntry& own) : task_(task), own_(own), trace_(task.taskArea()), line_(task) {}
 
   void runTyped() {
     Name<20> typed = Name<20>::blank();
@@ -56,7 +58,7 @@ class QueueLink {
     if (!request) return line_.show(kBadOperands);
     if (!request->on) return switchOff(request->partner);
 
-    const bool wasOff = state_.facility == Facility::off;
+    const bool wasOff = state().facility == Facility::off;
     const Status status = switchOn(request->partner.value_or(own_.termId));
     trace_.point(trace_class::kModuleExit, kSwitchOnEnds, task_.globalArea().stopState.value(), status);
     if (wasOff && staysInTask()) serveWhileWatching();
@@ -71,50 +73,55 @@ class QueueLink {
   }
 
   void runPending() {
-    if (state_.pending == Pending::refused) refused();
-    if (state_.pending == Pending::started) started();
-    if (state_.pending == Pending::end) ended();
+    if (state().pending == Pending::refused) refused();
+    if (state().pending == Pending::started) started();
+    if (state().pending == Pending::end) ended();
   }
 
  private:
   Status switchOn(Name<4> watched) {
-    if (state_.facility != Facility::off) {
+    if (state().facility != Facility::off) {
       line_.show(kAlreadyOn);
       return Status::ok;
     }
     if (watched != own_.termId && !isFreeToWatch(watched)) return Status::ok;
 
-    state_.facility = watched == own_.termId ? Facility::watchingSelf : Facility::watchingPartner;
-    finishStep();
+    const Facility facility = watched == own_.termId ? Facility::watchingSelf : Facility::watchingPartner;
+    change([&](EdfTerminalState& state) {
+      state.facility = facility;
+      state.step = EdfTerminalState::Step::finished;
+    });
     const Result<os::Queue> answers = os::Queue::create(watcherQueueName(own_.termId));
     if (!answers) {
       trace_.point(trace_class::kModuleError, kQueueNotCreated, own_.termId, answers.status());
-      state_.facility = Facility::off;
+      change([](EdfTerminalState& state) { state.facility = Facility::off; });
       line_.show(kLinkFailed);
       return answers.status();
     }
-    state_.requestQueue = answers->handle();
-    state_.partner = watched;
-    const Status status = askHook(*answers);
-    state_.requestQueue = os::QueueHandle(0);
+    change([&](EdfTerminalState& state) {
+      state.requestQueue = answers->handle();
+      state.partner = watched;
+    });
+    const Status status = askHook(*answers, watched);
+    change([](EdfTerminalState& state) { state.requestQueue = os::QueueHandle(0); });
     return status;
   }
 
   bool isFreeToWatch(Name<4> termId) {
-    const TerminalEntry* const partner = locateTerminal(task_.taskArea(), termId);
+    TerminalEntry* const partner = locateTerminal(task_.taskArea(), termId);
     if (partner == nullptr || (partner->kind != EntryKind::terminal && partner->kind != EntryKind::remoteTerminal)) {
       line_.show(kUnknownPartner, termId.view());
       return false;
     }
-    if (partner->diagnostics.facility == Facility::off) return true;
-    state_.partner = termId;
+    if (watchStateOf(*partner).facility == Facility::off) return true;
+    change([&](EdfTerminalState& state) { state.partner = termId; });
     refused();
     return false;
   }
 
-  Status askHook(os::QueueHandle answers) {
+  Status askHook(os::QueueHandle answers, Name<4> watched) {
     const Name<8> requestId(own_.termId);
-    const Ced1StartData data{own_.termId, {}, state_.partner};
+    const Ced1StartData data{own_.termId, {}, watched};
     if (task_.start(kCarrierTransaction, {.data = data, .requestId = requestId}, command::kAnyCondition) !=
         Condition::normal) {
       switchOffHere();
@@ -141,11 +148,12 @@ class QueueLink {
   }
 
   void switchOff(std::optional<Name<4>> partner) {
-    if (state_.facility == Facility::off || (!partner && state_.facility == Facility::watchingPartner)) {
+    const EdfTerminalState now = state();
+    if (now.facility == Facility::off || (!partner && now.facility == Facility::watchingPartner)) {
       return line_.show(kNotOn);
     }
-    if (partner && *partner != state_.partner) return line_.show(kOtherPartner);
-    if (const auto queue = os::Queue::open(watchedQueueName(state_.partner))) {
+    if (partner && *partner != now.partner) return line_.show(kOtherPartner);
+    if (const auto queue = os::Queue::open(watchedQueueName(now.partner))) {
       queue->write({.request = static_cast<std::uint32_t>(QueueCode::switchOff)});
     }
     ended();
@@ -176,26 +184,29 @@ class QueueLink {
   }
 
   void note(Pending pending) {
-    state_.pending = pending;
+    change([&](EdfTerminalState& state) { state.pending = pending; });
     runPending();
   }
 
   // The partner is forgotten, or a later switch-off could end the watching of whoever has it.
   void refused() {
-    const Name<4> partner = state_.partner;
-    switchOffHere();
-    state_.pending = Pending::refused;
-    line_.show(kPartnerInUse, partner.view());
+    EdfTerminalState before{};
+    change([&](EdfTerminalState& state) {
+      before = state;
+      state = EdfTerminalState::switchedOff();
+      state.pending = Pending::refused;
+    });
+    line_.show(kPartnerInUse, before.partner.view());
   }
 
   void started() {
     finishStep();
-    report(state_.partner, kOnHere, kOnForPartner);
+    report(state().partner, kOnHere, kOnForPartner);
   }
 
   void ended() {
-    const EdfTerminalState before = state_;
-    switchOffHere();
+    EdfTerminalState before{};
+    change([&](EdfTerminalState& state) { before = std::exchange(state, EdfTerminalState::switchedOff()); });
     if (before.facility != Facility::closing) report(before.partner, kOffHere, kOffForPartner);
   }
 
@@ -204,17 +215,27 @@ class QueueLink {
     line_.show(forPartner, partner.view());
   }
 
-  void finishStep() { state_.step = EdfTerminalState::Step::finished; }
-  void switchOffHere() { state_ = EdfTerminalState::switchedOff(); }
+  // The monitor reads and changes these fields from the watched tasks' threads.
+  [[nodiscard]] EdfTerminalState state() const { return watchStateOf(own_); }
+  template <std::invocable<EdfTerminalState&> Change>
+  void change(Change apply) {
+    WatchStateGuard guard(own_);
+    apply(guard.state());
+  }
+
+  void finishStep() {
+    change([](EdfTerminalState& state) { state.step = EdfTerminalState::Step::finished; });
+  }
+  void switchOffHere() { setWatchState(own_, EdfTerminalState::switchedOff()); }
 
   // No transaction can be started at a terminal of another system, so this task stays to take the requests.
   [[nodiscard]] bool staysInTask() const {
-    return own_.kind == EntryKind::remoteTerminal && state_.facility == Facility::watchingPartner;
+    return own_.kind == EntryKind::remoteTerminal && state().facility == Facility::watchingPartner;
   }
 
   void serveWhileWatching() {
     forceOut();
-    while (state_.facility != Facility::off && runStarted(true)) {
+    while (state().facility != Facility::off && runStarted(true)) {
     }
   }
 
@@ -226,7 +247,6 @@ class QueueLink {
 
   Task& task_;
   TerminalEntry& own_;
-  EdfTerminalState& state_;
   Tracer trace_;
   MessageLine line_;
 };

@@ -14,9 +14,9 @@ using watch::QueueCode;
 
 // Only the task that waits on the terminal's queue asks to watch; any other START of CED1 is just a START.
 bool isSwitchOn(Task& task, const Request& request) {
-  const TerminalEntry* const entry = task.block().terminal.get();
+  TerminalEntry* const entry = task.block().terminal.get();
   return request.block().firstId() == watch::kCarrierTransaction && request.length() == sizeof(watch::Ced1StartData) &&
-         task.facility<Dialogue>() != nullptr && entry != nullptr && entry->diagnostics.requestQueue;
+         task.facility<Dialogue>() != nullptr && entry != nullptr && watchStateOf(*entry).requestQueue;
 }
 
 bool runsWatchableProgram(Task& task) {

@@ -60,7 +60,7 @@ void Terminal::dropOwner() {
   entry_.link = nullptr;
   entry_.acquisition = AcquireState::released;
   entry_.acceptsStarts = definition_.acceptsStarts != resdefs::YesNo::no;
-  entry_.diagnostics = EdfTerminalState::switchedOff();
+  setWatchState(entry_, EdfTerminalState::switchedOff());
   ownerDropped_.notify_all();
 }
 
@@ -77,19 +77,19 @@ TerminalStatus Terminal::status() {
 }
 
 Terminal::WatchLink Terminal::watchLink() {
-  const std::lock_guard lock(mutex_);
-  return {entry_.diagnostics.facility, entry_.diagnostics.partner};
+  const EdfTerminalState state = watchStateOf(entry_);
+  return {state.facility, state.partner};
 }
 
 void Terminal::setWatchLink(WatchLink link) {
-  const std::lock_guard lock(mutex_);
-  entry_.diagnostics.facility = link.facility;
-  entry_.diagnostics.partner = link.partner;
+  WatchStateGuard guard(entry_);
+  guard.state().facility = link.facility;
+  guard.state().partner = link.partner;
 }
 
 void Terminal::switchWatchingOff(EdfTerminalState::Facility from) {
-  const std::lock_guard lock(mutex_);
-  if (entry_.diagnostics.facility == from) entry_.diagnostics = EdfTerminalState::switchedOff();
+  WatchStateGuard guard(entry_);
+  if (guard.state().facility == from) guard.state() = EdfTerminalState::switchedOff();
 }
 
 void Terminal::redefine(const resdefs::TerminalDefinition& definition) {

@@ -56,8 +56,8 @@ class Terminal {
   // Runs a start that is due, if the terminal is free for it.
   void offerStarts();
 
-  // Which terminal this one watches or is watched by. The terminal forgets it when its owner goes, so
-  // other threads read and change it here; the watching program keeps the rest of the state itself.
+  // Which terminal this one watches or is watched by; forgotten when the owner goes. The watching program
+  // changes the same fields from its own task, so both sides take the entry's WatchStateGuard.
   struct WatchLink {
     EdfTerminalState::Facility facility;
     Name<4> partner;
