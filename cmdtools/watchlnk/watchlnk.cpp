@@ -73,9 +73,12 @@ class QueueLink {
   }
 
   void runPending() {
-    if (state().pending == Pending::refused) refused();
-    if (state().pending == Pending::started) started();
-    if (state().pending == Pending::end) ended();
+    switch (state().pending) {
+      case Pending::refused: return refused();
+      case Pending::started: return started();
+      case Pending::end: return ended();
+      case Pending::none: return;
+    }
   }
 
  private:

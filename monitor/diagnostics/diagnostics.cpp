@@ -14,9 +14,12 @@ using watch::QueueCode;
 
 // Only the task that waits on the terminal's queue asks to watch; any other START of CED1 is just a START.
 bool isSwitchOn(Task& task, const Request& request) {
-  TerminalEntry* const entry = task.block().terminal.get();
-  return request.block().firstId() == watch::kCarrierTransaction && request.length() == sizeof(watch::Ced1StartData) &&
-         task.facility<Dialogue>() != nullptr && entry != nullptr && watchStateOf(*entry).requestQueue;
+  if (request.block().firstId() != watch::kCarrierTransaction || request.length() != sizeof(watch::Ced1StartData)) {
+    return false;
+  }
+  // The terminal's own entry, not the block's address of it, which the program can overwrite.
+  const Dialogue* const dialogue = task.facility<Dialogue>();
+  return dialogue != nullptr && watchStateOf(*dialogue->terminal().entry().get()).requestQueue;
 }
 
 bool runsWatchableProgram(Task& task) {
