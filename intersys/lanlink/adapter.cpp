@@ -66,16 +66,14 @@ StartResult NbAdapter::start(os::QueueHandle queue) {
 bool NbAdapter::claimResources() {
   sessions_ = static_cast<Byte>(std::min(host_.global().netbiosSessions + 1, 0xFF));
   poolSize_ = kMostPooled;
-  granted_ = wanted();
-  const Code code = reset(granted_);
+  const Code code = allocateResources();
   if (code != Code::resourcesShort) return code == Code::ok;
   if (granted_.sessions < 1 || granted_.commands < 2 || granted_.names < 1) return false;
 
   sessions_ = granted_.sessions;
   poolSize_ = std::min<std::size_t>(granted_.commands - 1, kMostPooled);
-  reset(granted_, netbios::kFreeResources);
-  granted_ = wanted();
-  reset(granted_);
+  freeResources();
+  allocateResources();
   return true;
 }
 
@@ -141,9 +139,8 @@ std::vector<NbqRequest*> NbAdapter::withdraw() {
 }
 
 void NbAdapter::recover() {
-  Resources counts = wanted();
-  if (reset(counts) != Code::ok) {
-    reset(granted_, netbios::kFreeResources);
+  if (allocateResources() != Code::ok) {
+    freeResources();
   } else if (addNames() && receive() && listen()) {
     state_ = State::ready;
   }
@@ -151,7 +148,7 @@ void NbAdapter::recover() {
 }
 
 void NbAdapter::stop() {
-  reset(granted_, netbios::kFreeResources);
+  freeResources();
   receiveBuffers_.clear();
   state_ = State::stopped;
   host_.trace().point(trace_class::kModuleEvent, "80M21", number_);
@@ -270,6 +267,19 @@ bool NbAdapter::sendAndWait(Byte lsn, ConstBytes message) const {
 void NbAdapter::hangUp(Byte lsn) const {
   Ncb ncb{.command = Command::hangUp, .lsn = lsn};
   run(ncb);
+}
+
+// What a RESET grants, even short of the request, is what the next freeing one gives back; a refusal grants nothing.
+Code NbAdapter::allocateResources() {
+  Resources counts = wanted();
+  const Code code = reset(counts);
+  if (code == Code::ok || code == Code::resourcesShort) granted_ = counts;
+  return code;
+}
+
+void NbAdapter::freeResources() {
+  Resources counts = granted_;
+  reset(counts, netbios::kFreeResources);
 }
 
 Code NbAdapter::reset(Resources& counts, Byte lsn) const {

@@ -76,6 +76,8 @@ class NbAdapter {
 
   netbios::Code run(netbios::Ncb& ncb) const;
   netbios::Code reset(netbios::Resources& counts, Byte lsn = 0) const;
+  netbios::Code allocateResources();
+  void freeResources();
   bool claimResources();
   StartResult open();
   bool readNodeAddress();
@@ -101,7 +103,7 @@ class NbAdapter {
   os::QueueHandle queue_{0};
   Byte sessions_ = 0;
   std::size_t poolSize_ = kMostPooled;
-  netbios::Resources granted_{};
+  netbios::Resources granted_{};  // by the last RESET that granted anything; none before the first
   netbios::NodeAddress nodeAddress_{};
   std::array<netbios::NetName, kNames> names_{};
   std::array<Byte, kNames> nameNumbers_{};

@@ -81,6 +81,14 @@ TEST_F(Console, EveryKeyWorks) {
   tmux_.shows("typed <XB> at 1");
 }
 
+// Only a terminal that a program has added can be given up; the console stays, ready for the next code.
+TEST_F(Console, LogoffSignsOffButKeepsTheConsole) {
+  tmux_.press({"cesf logoff", "Enter"});
+  EXPECT_TRUE(tmux_.shows("QRN2232I Sign-off is complete. LOGOFF does not apply to this terminal"));
+  tmux_.press({"Escape", "keys", "Enter"});
+  EXPECT_TRUE(tmux_.shows("started with <KEYS>"));
+}
+
 TEST_F(Console, AStartedTransactionInterruptsTheWaitForAKey) {
   Tmux second("second");
   second.run(terminalCommand());

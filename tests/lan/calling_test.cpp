@@ -15,6 +15,23 @@ namespace {
 using namespace lanlink;
 using testing::StartsWith;
 
+// As if the adapter had failed: every socket of the process that listens, but the one given, stops. The link finds
+// out at its next probe, when the session of `former` ends, and recovers.
+void failTheAdapter(Peer& former, int keptDescriptor = -1) {
+  for (int descriptor = 0; descriptor < 256; ++descriptor) {
+    int listens = 0;
+    socklen_t size = sizeof listens;
+    getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listens, &size);
+    if (listens != 0 && descriptor != keptDescriptor) shutdown(descriptor, SHUT_RDWR);
+  }
+  os::setClockSpeed(1000);
+  EXPECT_EQ(former.receive(), Peer::kHungUp);
+  os::setClockSpeed(1);
+
+  // This waits until the recovery is over.
+  monitor::LanRequester().ask({.code = NbqCode::disconnect});
+}
+
 class Calling : public testing::Test {
  protected:
   static NbqRequest ask(const NbqRequest& request) { return monitor::LanRequester().ask(request); }
@@ -155,19 +172,39 @@ TEST_F(Calling, ASilentPartnerDoesNotHoldUpTheShutdown) {
 
 TEST_F(Calling, RecoversAnAdapterThatHasFailed) {
   Peer former(systems.nearPort);
-  for (int descriptor = 0; descriptor < 256; ++descriptor) {
-    int listens = 0;
-    socklen_t size = sizeof listens;
-    getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listens, &size);
-    if (listens != 0 && descriptor != listener.descriptor()) shutdown(descriptor, SHUT_RDWR);
-  }
-  os::setClockSpeed(1000);
-  EXPECT_EQ(former.receive(), Peer::kHungUp);
-  os::setClockSpeed(1);
-
-  // This waits until the recovery is over.
-  ask({.code = NbqCode::disconnect});
+  failTheAdapter(former, listener.descriptor());
   EXPECT_THAT(Peer(systems.nearPort).ask(bindFrom("SBBBBSYSB")), StartsWith("8200"));
+}
+
+// Beyond 95 percent of the partner table a session is not kept for later conversations once its last one ends.
+// The entries that the monitor reserves for callers on which it has yet to decide fill it here.
+TEST_F(Calling, GivesUpAnIdleSessionOnlyWhenPartnersCrowdTheTable) {
+  constexpr int kCrowded = 509 * 95 / 100 + 1;  // entries in use
+  constexpr int kInUse = 2;                     // this system and SYSB
+  auto first = begin(allocation());
+  Peer peer = acceptedCall();
+  const NbqRequest opened = first.get();
+  ASSERT_EQ(opened.result, NbqResult::done);
+  EXPECT_THAT(peer.receive(), StartsWith("01010005"));
+  const auto reserve = [&](int count) {
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(ask({.code = NbqCode::accept, .entry = opened.session}).result, NbqResult::done);
+  };
+
+  reserve(kCrowded - kInUse - 1);
+  EXPECT_EQ(ask({.code = NbqCode::free, .entry = opened.entry}).result, NbqResult::done);
+  EXPECT_EQ(peer.receive(), endMessage("0100"));
+  const NbqRequest second = ask(allocation());
+  ASSERT_EQ(second.result, NbqResult::done);
+  EXPECT_THAT(peer.receive(), StartsWith("01020005")) << "on the same session";
+
+  reserve(1);
+  EXPECT_EQ(ask({.code = NbqCode::free, .entry = second.entry}).result, NbqResult::done);
+  EXPECT_EQ(peer.receive(), endMessage("0200"));
+  auto third = begin(allocation());
+  ASSERT_EQ(peer.receive(), Peer::kHungUp) << "the session has ended with its last conversation";
+  const Peer next = acceptedCall();
+  EXPECT_EQ(third.get().result, NbqResult::done);
 }
 
 TEST(Adapters, StopApartAndFailTogether) {
@@ -186,6 +223,18 @@ TEST(Adapters, StopApartAndFailTogether) {
   const net::Socket squatter = net::listenOn(systems.nearPort);
   EXPECT_EQ(StartResult{_LANLINK(area, Function::start, 0)}, StartResult::resetFailed);
   EXPECT_EQ(peer.receive(), Peer::kHungUp);
+}
+
+// An adapter that has fewer sessions than the link asks for says so, and gives what it has. The link takes that, and
+// asks no more when it recovers the adapter.
+TEST(Adapters, MakeDoWithTheSessionsThatTheyHave) {
+  const TwoSystems systems;
+  define("system SET sysName=SYSA sysId=AAAA netbiosSessions=254");  // the link asks for one more
+  const HostedMonitor host;
+  Peer former(systems.nearPort);
+  EXPECT_THAT(former.ask(bindFrom("SBBBBSYSB")), StartsWith("8200"));
+  failTheAdapter(former);
+  EXPECT_THAT(Peer(systems.nearPort).ask(bindFrom("SBBBBSYSB")), StartsWith("8200"));
 }
 
 }  // namespace

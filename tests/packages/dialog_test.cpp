@@ -1,4 +1,7 @@
 // CAEX.
+#include <future>
+
+#include "monitor/core/command_table.h"
 #include "platform/base/text.h"
 #include "tests/packages/fixture.h"
 #include "tests/support/terminal/terminal.h"
@@ -131,6 +134,26 @@ TEST_F(Caex, AFailureIsNotHiddenByTheSuccessMessage) {
   EXPECT_THAT(start(), Shows("QRN1315W Package QRNAEFIE"));
   choose("Delete");
   EXPECT_THAT(typeGroup("*").press(Aid::enter).press(Aid::enter), Shows("QRN1315W"));
+}
+
+// Another program deletes the first record of the group after the browse has found it, and before it is deleted here.
+TEST_F(Caex, StopsDeletingWhenARecordHasGoneMeanwhile) {
+  for (const std::string_view group : {"A", "B"}) addEntry(group);
+  start();
+  bool overtaken = false;
+  monitor().core().commands().serve(
+      Command::deleteRecord,
+      [&overtaken](auto&, const auto&) {
+        if (!std::exchange(overtaken, true)) std::async(std::launch::async, eraseRecords, kPackage, "A       ").get();
+        return false;
+      },
+      [](monitor::Task&, const auto&) { return monitor::Response(); });
+  choose("Delete");
+  EXPECT_THAT(typeGroup("*").press(Aid::enter).press(Aid::enter),
+              Shows("QRN1316E Package QRNAEFIE changed meanwhile; deleting has stopped"));
+  EXPECT_TRUE(overtaken);
+  EXPECT_THAT(keysOf(), ElementsAre("B D NAME 000"));
+  EXPECT_THAT(report(), Not(HasSubstr("QRN1325I")));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "monitor/core/command_table.h"
+#include "tests/support/hosted/hosted_monitor.h"
 #include "tests/support/monitor/monitor.h"
 #include "tests/support/terminal/terminal.h"
 
@@ -16,6 +18,20 @@ TEST(SignOff, LogsWhatItDoesAndReleasesTheTerminalOnRequest) {
   EXPECT_THAT(reader.row(4), StartsWith(" 00001 CESF        ........E001"));
   EXPECT_THAT(reader.row(5), StartsWith(" 00002 CESF  LOGOFF........E001"));
   EXPECT_THAT(reader.row(6), StartsWith(" 00003 CESF  LOGOFF........E002"));
+}
+
+// The monitor may refuse to let the terminal go; the user is signed off all the same, and is told so. (Under CESF
+// itself a pseudo-terminal is sent nothing: that is how a program deletes its terminal.)
+TEST(SignOff, StandsWhenTheTerminalCannotBeReleased) {
+  define("transaction BYE program=SIGNOUT");
+  HostedMonitor host;
+  host.core().commands().serve(
+      Command::setTerminal, [](auto&, const auto&) { return true; },
+      [](monitor::Task&, const auto&) { return monitor::Response(Condition::notAuth); });
+  Terminal terminal({.id = "E001"});
+  EXPECT_THAT(terminal.run("BYE LOGOFF"), Shows("QRN2239E You are signed off, but the terminal could not be released"));
+  terminal.run("CEBR").fill("===>", "GET CSCS").press(Aid::enter);
+  EXPECT_THAT(terminal.row(4), StartsWith(" 00001 BYE   LOGOFF........E001"));
 }
 
 TEST(SignOff, RefusesCssfAndOtherOperands) {
