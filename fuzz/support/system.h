@@ -7,12 +7,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <thread>
+#include <optional>
 
 #include "fuzz/support/scratch.h"
-#include "monitor/core/monitor.h"
-#include "monitor/core/task.h"
+#include "monitor/kova/in_process.h"
 
 namespace kova::fuzz {
 
@@ -21,16 +19,17 @@ class HostedSystem {
   // On the scratch system, which this makes. Returns when the monitor is ready.
   static HostedSystem& once(std::string_view definitions, std::string_view settings = "");
 
-  [[nodiscard]] monitor::Monitor& core() { return *monitor_; }
+  [[nodiscard]] monitor::Monitor& core() { return monitor_->core(); }
 
   // Runs `body` as a task of transaction `tranId`, and returns when that has ended.
-  void run(Name<4> tranId, const std::function<void(monitor::Task&)>& body);
+  void run(Name<4> tranId, const std::function<void(monitor::Task&)>& body) {
+    monitor_->run({.tranId = tranId, .body = body});
+  }
 
  private:
   HostedSystem(std::string_view definitions, std::string_view settings);
 
-  std::unique_ptr<monitor::Monitor> monitor_;
-  std::thread thread_;
+  std::optional<monitor::InProcessMonitor> monitor_;  // once the scratch system is there
 };
 
 }  // namespace kova::fuzz

@@ -137,7 +137,7 @@ void Monitor::fillAreas() {
                      .intervalEntry = core_->intervalLoan.entry<IntervalEntry>()};
 }
 
-void Monitor::run() {
+void Monitor::run(const std::function<void()>& whenReady) {
   try {
     startUp();
   } catch (...) {
@@ -145,6 +145,7 @@ void Monitor::run() {
     shutDown();
     throw;
   }
+  if (whenReady) whenReady();
   {
     std::unique_lock lock(core_->stopMutex);
     core_->stopRequested.wait(lock, [this] { return core_->stop != StopState::running; });

@@ -58,8 +58,8 @@ class Monitor {
     return nullptr;
   }
 
-  // Starts, serves until a shutdown is requested, and shuts down.
-  void run();
+  // Starts, calls `whenReady` on this thread, serves until a shutdown is requested, and shuts down.
+  void run(const std::function<void()>& whenReady = {});
   void requestStop(StopState how);
 
   // Requested when the shutdown begins.

@@ -55,6 +55,18 @@ TEST(Start, RefusesASecondMonitorButNotTheSuccessorOfAKilledOne) {
   EXPECT_THAT(third.log(), HasSubstr("has stopped"));
 }
 
+TEST(Start, InTheTestsProcessThrowsWhatStoppedItAndLeavesTheMachineFree) {
+  struct Failing : monitor::Component {
+    explicit Failing(monitor::Monitor& /*monitor*/) {}
+    void start() override { throw std::runtime_error("the port is taken"); }
+  };
+  initWorkDirectory();
+  EXPECT_THAT([] { monitor::InProcessMonitor failing([](monitor::Monitor& monitor) { monitor.add<Failing>(); }); },
+              testing::ThrowsMessage<std::runtime_error>(HasSubstr("the port is taken")));
+  HostedMonitor monitor;
+  EXPECT_EQ(monitor.run([](Task& /*task*/) {}), "");
+}
+
 TEST(Shutdown, WaitsForRunningTasksUntilItIsMadeImmediate) {
   HostedMonitor monitor;
   std::promise<void> asked;

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "common/resdefs/terminal_definitions.h"
-#include "monitor/core/dispatcher.h"
 #include "monitor/startup/start_up.h"
 #include "tests/support/hosted/hosted_monitor.h"
 #include "tests/support/terminal/terminal.h"
@@ -95,13 +94,11 @@ TEST(RemoteTerminals, OneWithoutAPartnerIsReported) {
   HostedMonitor monitor;
   testing::internal::CaptureStdout();
   for (const Name<8> names : {Name<8>("T001FAR1"), Name<8>("NONEFAR1")}) {
-    std::promise<void> done;
-    monitor.core().dispatcher().start({.tranId = "TEST", .startCode = "R", .body = [&](monitor::Task& task) {
-                                         task.block().mapset = names;
-                                         task.runProgram("TBLPURGE", {});
-                                         done.set_value();
-                                       }});
-    done.get_future().wait();
+    const auto purge = [&](monitor::Task& task) {
+      task.block().mapset = names;
+      task.runProgram("TBLPURGE", {});
+    };
+    EXPECT_EQ(monitor.runTask({.tranId = "TEST", .startCode = "R", .body = purge}), "") << names.text();
   }
   EXPECT_THAT(testing::internal::GetCapturedStdout(),
               AllOf(HasSubstr("QRN4302E Terminal FAR1 (T001 here)"), HasSubstr("QRN4305I"),

@@ -8,11 +8,10 @@
 #include <functional>
 #include <future>
 #include <map>
-#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
-#include "monitor/core/monitor.h"
+#include "monitor/kova/in_process.h"
 #include "resdef/command/task.h"
 #include "tests/support/monitor/monitor.h"
 
@@ -25,19 +24,18 @@ class HostedMonitor {
   // `programs` can be linked to, transferred to and named by transactions. Returns when the monitor is ready.
   explicit HostedMonitor(const std::map<std::string, Program>& programs = {});
 
-  // An immediate shutdown.
-  ~HostedMonitor();
-
   // Runs `program` as a task of transaction TEST. The result is its abend code, or empty; it comes when
   // the task's changes have been committed or undone.
   std::string run(Program program) { return start(std::move(program)).get(); }
   std::future<std::string> start(Program program);
 
-  [[nodiscard]] monitor::Monitor& core() { return *monitor_; }
+  // Runs a task of the core's own, whose `start.body` takes the place of a program. The result is as for run().
+  std::string runTask(monitor::TaskStart start);
+
+  [[nodiscard]] monitor::Monitor& core() { return monitor_->core(); }
 
  private:
-  std::unique_ptr<monitor::Monitor> monitor_;
-  std::thread thread_;
+  std::optional<monitor::InProcessMonitor> monitor_;  // once the work directory is there
 };
 
 }  // namespace kova::test
