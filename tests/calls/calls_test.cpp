@@ -1,6 +1,7 @@
 // Every kind of call, against a real monitor.
 #include <thread>
 
+#include "client/callstub/callstub.h"
 #include "platform/ipc/window_message.h"
 #include "tests/calls/fixture.h"
 
@@ -306,6 +307,23 @@ TEST_F(Stub, KeepsASlotThatTimedOutBusyUntilItsProgramEnds) {
   }
   gate.post();
   EXPECT_TRUE(waitUntil([] { return Request(XC_CALL_SOLE_SYNC).send() == XC_RC_OK; }));
+}
+
+TEST_F(Stub, ReleasingAKeptSlotEndsItsUnitOfWork) {
+  Request first(XC_CALL_SYNC, "1");
+  ASSERT_EQ(first.in(ExtendMode::keep).send(), XC_RC_OK);
+  EciST_ReleaseSlot(static_cast<std::int16_t>(first.uowToken - 1));
+
+  // The unit's task would otherwise hold the record until the application ends.
+  Request probe(XC_CALL_SYNC, "1A");
+  probe.timeoutSecs = std::chrono::duration_cast<std::chrono::seconds>(kPatience).count();
+  EXPECT_EQ(probe.send(), XC_RC_SYSTEM_ERROR);
+  EXPECT_EQ(probe.abendCode.view(), "OOPS");
+
+  Request next(XC_CALL_SYNC, "2");
+  ASSERT_EQ(next.in(ExtendMode::keep).send(), XC_RC_OK);
+  ASSERT_EQ(Request(XC_CALL_SYNC).in(ExtendMode::commit, next.uowToken).send(), XC_RC_OK);
+  EXPECT_TRUE(wasCommitted('2'));
 }
 
 TEST_F(Stub, ServesAClientWhileItCleansUpAtExit) {
