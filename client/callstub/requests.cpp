@@ -201,8 +201,10 @@ CallCode Stub::reserve(EciParmBlock& block, std::int16_t& number) {
 
 void Stub::release(int number) {
   const Lock lock(mutex_);
-  std::erase(completed_, &slot(number));
-  callstub::release(slot(number), SlotState::free);
+  Slot& released = slot(number);
+  std::erase(completed_, &released);
+  if (released.state == SlotState::kept) abandonUnitOfWork(released);
+  callstub::release(released, SlotState::free);
 }
 
 void Stub::announceEnd() {

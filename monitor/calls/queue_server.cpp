@@ -14,6 +14,7 @@ class QueueServer::Conversation final : public Caller {
   enum class Turn {
     monitor,  // a request is to be answered
     client,   // the unit of work is open
+    ended,    // its task ended while it was open, which the client is told at its next request
     over,
   };
 
@@ -189,6 +190,11 @@ void QueueServer::beginUnit(const std::shared_ptr<Conversation>& request) {
 
 void QueueServer::continueUnit(Conversation& request) {
   const auto open = conversations_.find(request.key);
+  if (open != conversations_.end() && open->second->turn == Conversation::Turn::ended) {
+    open->second->turn = Conversation::Turn::over;
+    return request.reply(XC_RC_UOW_NOT_READY);
+  }
+  // A unit that this monitor does not know was left behind by its predecessor.
   if (open == conversations_.end() || open->second->turn != Conversation::Turn::client) {
     return request.reply(XC_RC_MONITOR_LOST);
   }
@@ -196,11 +202,17 @@ void QueueServer::continueUnit(Conversation& request) {
   requestCame_.notify_all();
 }
 
-// A request may have come just as the task was cancelled.
+// A task that was cancelled may leave the unit of work open, or a request for it that came just then. Either
+// is answered as the call listener answers a request for a unit whose task has ended.
 void QueueServer::end(Conversation& conversation) {
   const std::lock_guard lock(mutex_);
-  if (conversation.turn == Conversation::Turn::monitor) conversation.reply(XC_RC_MONITOR_LOST);
-  conversation.turn = Conversation::Turn::over;
+  switch (conversation.turn) {
+    case Conversation::Turn::monitor:
+      conversation.reply(monitor_.global().isStopping() ? XC_RC_MONITOR_LOST : XC_RC_UOW_NOT_READY);
+      break;
+    case Conversation::Turn::client: conversation.turn = Conversation::Turn::ended; break;
+    default: conversation.turn = Conversation::Turn::over;
+  }
 }
 
 }  // namespace kova::monitor

@@ -1,6 +1,7 @@
 // Every kind of call, against a real monitor.
 #include <thread>
 
+#include "client/callstub/callstub.h"
 #include "platform/ipc/window_message.h"
 #include "tests/calls/fixture.h"
 
@@ -138,6 +139,41 @@ TEST_P(EitherCarrier, UndoesAWholeUnitOfWorkThatTimesOut) {
   EXPECT_FALSE(wasCommitted('2'));
 }
 
+// Whichever way the unit ends, the next request for it is answered at once, and the unit's work is undone.
+TEST_P(EitherCarrier, RefusesARequestForAUnitOfWorkThatHasEnded) {
+  using End = CallCode (*)(std::int32_t token);
+  const struct {
+    char key;
+    End end;
+    CallCode ended, next;
+  } cases[] = {
+      {'1', [](std::int32_t token) { return send(Request(XC_CALL_SYNC, "A").in(ExtendMode::keep, token)); },
+       XC_RC_SYSTEM_ERROR, XC_RC_BAD_TOKEN},
+      {'2', [](std::int32_t /*token*/) { return send(Request(XC_CALL_SYNC, "P")); }, XC_RC_OK, XC_RC_UOW_NOT_READY},
+      {'3',
+       [](std::int32_t token) {
+         Request slow(XC_CALL_SYNC, "G");
+         slow.timeoutSecs = 1;
+         return send(slow.in(ExtendMode::keep, token));
+       },
+       XC_RC_TIMED_OUT, XC_RC_BAD_TOKEN},
+  };
+  for (const auto& [key, end, ended, next] : cases) {
+    gate.reset();
+    Request first(XC_CALL_SYNC, {key});
+    ASSERT_EQ(send(first.in(ExtendMode::keep)), XC_RC_OK);
+    EXPECT_EQ(end(first.uowToken), ended) << key;
+    gate.post();
+
+    // Should it wait for a task that is not there, its time limit ends the wait.
+    Request later(XC_CALL_SYNC, "9");
+    later.timeoutSecs = std::chrono::duration_cast<std::chrono::seconds>(kPatience).count();
+    EXPECT_EQ(send(later.in(ExtendMode::none, first.uowToken)), next) << key;
+    EXPECT_FALSE(wasCommitted(key)) << key;
+  }
+  EXPECT_FALSE(wasCommitted('9'));
+}
+
 TEST_P(EitherCarrier, HoldsSixteenAnswersUntilTheyAreCollected) {
   for (int token = 2; token <= 17; ++token) {
     Request request(XC_CALL_ASYNC_WINDOW, std::string(20, static_cast<char>('a' + token)), "UPPER");
@@ -271,6 +307,23 @@ TEST_F(Stub, KeepsASlotThatTimedOutBusyUntilItsProgramEnds) {
   }
   gate.post();
   EXPECT_TRUE(waitUntil([] { return Request(XC_CALL_SOLE_SYNC).send() == XC_RC_OK; }));
+}
+
+TEST_F(Stub, ReleasingAKeptSlotEndsItsUnitOfWork) {
+  Request first(XC_CALL_SYNC, "1");
+  ASSERT_EQ(first.in(ExtendMode::keep).send(), XC_RC_OK);
+  EciST_ReleaseSlot(static_cast<std::int16_t>(first.uowToken - 1));
+
+  // The unit's task would otherwise hold the record until the application ends.
+  Request probe(XC_CALL_SYNC, "1A");
+  probe.timeoutSecs = std::chrono::duration_cast<std::chrono::seconds>(kPatience).count();
+  EXPECT_EQ(probe.send(), XC_RC_SYSTEM_ERROR);
+  EXPECT_EQ(probe.abendCode.view(), "OOPS");
+
+  Request next(XC_CALL_SYNC, "2");
+  ASSERT_EQ(next.in(ExtendMode::keep).send(), XC_RC_OK);
+  ASSERT_EQ(Request(XC_CALL_SYNC).in(ExtendMode::commit, next.uowToken).send(), XC_RC_OK);
+  EXPECT_TRUE(wasCommitted('2'));
 }
 
 TEST_F(Stub, ServesAClientWhileItCleansUpAtExit) {

@@ -11,6 +11,13 @@ namespace {
 
 void enter() { os::Event::open(kEnteredName)->post(); }
 
+void purgeUsersOfFile(command::Task& task) {
+  for (const Descriptor options : {Descriptor("C F      F"), Descriptor("OE       F")}) {
+    task.block().name = "FILEA";
+    task.issue(Command::setFile, options, {{}, {}, {}, {}});
+  }
+}
+
 void obey(command::Task& task, Bytes rest) {
   const char order = static_cast<char>(rest.front());
   const Name<1> key = Name<1>::filled(order);
@@ -19,6 +26,7 @@ void obey(command::Task& task, Bytes rest) {
   if (order == 'G') os::Event::open(kGateName)->wait();
   if (order == 'D') task.delay(Packed<4>(10000));
   if (order == 'U') copyBytes(rest.subspan(1), asBytes(lowerCased(task.assign<Name<8>>(AssignItem::userId).view())));
+  if (order == 'P') purgeUsersOfFile(task);
   if (order == 'A') task.abend("OOPS");
   if (order == 'T') throw std::runtime_error("as told");
   if (order == 'B') task.issue(Command::askTime, "A", {Far<>(0x7FF00000)});

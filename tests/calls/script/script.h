@@ -4,6 +4,7 @@
 //   G    posts the event "entered", and waits until the event "gate" is posted
 //   D    posts "entered", and delays for an hour
 //   U    puts its user id, in lower case, in place of the eight characters that follow
+//   P    purges every other task that uses FILEA, by closing it at once, and opens it again
 //   A    abends OOPS        T  throws        B  passes a bad address
 //
 // Without a communication area it posts "entered".
