@@ -22,9 +22,11 @@ bool isFree(const Slot& slot) {
   return slot.state == SlotState::free || (slot.state == SlotState::releasePending && !isHeldByMonitor(slot));
 }
 
-// The task of an open unit of work would otherwise wait for a request that never comes.
+// The task of an open unit of work would otherwise wait for a request that never comes. A posted event says
+// that no task waits for one: the task has ended, and has nothing to let go of.
 void abandonUnitOfWork(Slot& slot) {
   const os::MutexLock lock(slot.mutex);
+  if (slot.taskEvent.isPosted()) return;
   slot.shared->monitorState = MonitorState::abandoned;
   slot.taskEvent.post();
 }
@@ -32,6 +34,16 @@ void abandonUnitOfWork(Slot& slot) {
 bool continuesUnitOfWork(const EciParmBlock& block) {
   return block.uowToken != 0 && block.extendMode != ExtendMode::statusNow &&
          block.extendMode != ExtendMode::statusOnChange;
+}
+
+// Kept for its unit of work, taken again for the unit's next request, or answered with the unit still open.
+bool holdsOpenUnit(const Slot& slot) {
+  switch (slot.state) {
+    case SlotState::kept: return true;
+    case SlotState::taken: return continuesUnitOfWork(slot.request);
+    case SlotState::answered: return slot.request.extendMode == ExtendMode::keep && slot.shared->replyRc == XC_RC_OK;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -203,7 +215,7 @@ void Stub::release(int number) {
   const Lock lock(mutex_);
   Slot& released = slot(number);
   std::erase(completed_, &released);
-  if (released.state == SlotState::kept) abandonUnitOfWork(released);
+  if (holdsOpenUnit(released)) abandonUnitOfWork(released);
   callstub::release(released, SlotState::free);
 }
 

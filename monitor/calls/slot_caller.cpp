@@ -86,7 +86,9 @@ bool SlotCaller::awaitNext(Task& task, Call& call) {
   const PendingList list(anchor_);
   XcPendingNode* const node = list.find(*slot_);
   if (node == nullptr || node->requestTag != XcPendingNode::kFollowOnRequest) {
-    if (slot_->monitorState == MonitorState::abandoned) letGo();
+    // Under the slot's lock, as the application abandons the unit: a task cancelled just then still lets go.
+    const os::MutexLock lock = lockSlot(*slot_);
+    if (slot_->monitorState == MonitorState::abandoned) slot_->monitorState = MonitorState::none;
     return false;
   }
   nextRequest_.reset();

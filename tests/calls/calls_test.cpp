@@ -309,21 +309,39 @@ TEST_F(Stub, KeepsASlotThatTimedOutBusyUntilItsProgramEnds) {
   EXPECT_TRUE(waitUntil([] { return Request(XC_CALL_SOLE_SYNC).send() == XC_RC_OK; }));
 }
 
+// Released as it is kept, or once it has been taken again for the unit's next request.
 TEST_F(Stub, ReleasingAKeptSlotEndsItsUnitOfWork) {
-  Request first(XC_CALL_SYNC, "1");
-  ASSERT_EQ(first.in(ExtendMode::keep).send(), XC_RC_OK);
-  EciST_ReleaseSlot(static_cast<std::int16_t>(first.uowToken - 1));
+  for (const bool takenAgain : {false, true}) {
+    Request first(XC_CALL_SYNC, "1");
+    ASSERT_EQ(first.in(ExtendMode::keep).send(), XC_RC_OK);
+    if (takenAgain) {
+      Request next(XC_CALL_SYNC);
+      std::int16_t number = 0;
+      ASSERT_EQ(EciST_GetSlot(&next.in(ExtendMode::commit, first.uowToken), &number), XC_RC_OK);
+    }
+    EciST_ReleaseSlot(static_cast<std::int16_t>(first.uowToken - 1));
 
-  // The unit's task would otherwise hold the record until the application ends.
-  Request probe(XC_CALL_SYNC, "1A");
-  probe.timeoutSecs = std::chrono::duration_cast<std::chrono::seconds>(kPatience).count();
-  EXPECT_EQ(probe.send(), XC_RC_SYSTEM_ERROR);
-  EXPECT_EQ(probe.abendCode.view(), "OOPS");
+    // The unit's task would otherwise hold the record until the application ends. The probe takes the sole
+    // slot, so that it cannot end the unit by taking over the unit's own.
+    Request probe(XC_CALL_SOLE_SYNC, "1A");
+    probe.timeoutSecs = std::chrono::duration_cast<std::chrono::seconds>(kPatience).count();
+    EXPECT_EQ(probe.send(), XC_RC_SYSTEM_ERROR) << takenAgain;
+    EXPECT_EQ(probe.abendCode.view(), "OOPS") << takenAgain;
+  }
 
   Request next(XC_CALL_SYNC, "2");
   ASSERT_EQ(next.in(ExtendMode::keep).send(), XC_RC_OK);
   ASSERT_EQ(Request(XC_CALL_SYNC).in(ExtendMode::commit, next.uowToken).send(), XC_RC_OK);
   EXPECT_TRUE(wasCommitted('2'));
+}
+
+// Nobody is left to let go of the slot, so it is free at once.
+TEST_F(Stub, ReleasingASlotWhoseUnitHasEndedFreesIt) {
+  ASSERT_EQ(Request(XC_CALL_SOLE_SYNC, "1").in(ExtendMode::keep).send(), XC_RC_OK);
+  ASSERT_EQ(Request(XC_CALL_SYNC, "P").send(), XC_RC_OK);
+  EciST_ReleaseSlot(kSoleSlot - 1);
+  EXPECT_EQ(Request(XC_CALL_SOLE_SYNC).send(), XC_RC_OK);
+  EXPECT_FALSE(wasCommitted('1'));
 }
 
 TEST_F(Stub, ServesAClientWhileItCleansUpAtExit) {
