@@ -269,7 +269,8 @@ void NbAdapter::hangUp(Byte lsn) const {
   run(ncb);
 }
 
-// What a RESET grants, even short of the request, is what the next freeing one gives back; a refusal grants nothing.
+// What a RESET grants, even short of the request, is what the next freeing one gives back; a refusal leaves the
+// last grant in place.
 Code NbAdapter::allocateResources() {
   Resources counts = wanted();
   const Code code = reset(counts);
