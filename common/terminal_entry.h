@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <thread>
 
@@ -143,6 +144,12 @@ inline EdfTerminalState watchStateOf(TerminalEntry& entry) { return WatchStateGu
 
 inline void setWatchState(TerminalEntry& entry, const EdfTerminalState& state) {
   WatchStateGuard(entry).state() = state;
+}
+
+template <std::invocable<EdfTerminalState&> Change>
+void changeWatchState(TerminalEntry& entry, Change apply) {
+  WatchStateGuard guard(entry);
+  apply(guard.state());
 }
 
 constexpr bool isLocalVideo(const TerminalEntry& entry) {

@@ -1,6 +1,5 @@
 // WATCHLNK, the terminal's side of the diagnostic facility. Typed as CEDF it switches the facility on or off;
 // started as CED1 it does one thing at the watching terminal for the monitor's diagnostic hook.
-#include <concepts>
 #include <utility>
 
 #include "cmdtools/watchlnk/carrier.h"
@@ -220,11 +219,7 @@ class QueueLink {
 
   // The monitor reads and changes these fields from the watched tasks' threads.
   [[nodiscard]] EdfTerminalState state() const { return watchStateOf(own_); }
-  template <std::invocable<EdfTerminalState&> Change>
-  void change(Change apply) {
-    WatchStateGuard guard(own_);
-    apply(guard.state());
-  }
+  void change(std::invocable<EdfTerminalState&> auto apply) { changeWatchState(own_, apply); }
 
   void finishStep() {
     change([](EdfTerminalState& state) { state.step = EdfTerminalState::Step::finished; });

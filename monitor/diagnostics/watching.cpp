@@ -39,10 +39,11 @@ Watching::Watching(Monitor& monitor, Terminal& watcher, Terminal& watched, os::Q
   markWatched();
 }
 
+// The watching program changes the watching terminal's state from its own task.
 bool Watching::isWanted() const {
-  const auto [facility, partner] = watcher_.watchLink();
-  return !ended_ && facility == (watchesItself() ? State::watchingSelf : State::watchingPartner) &&
-         partner == watchedEntry_.termId;
+  const EdfTerminalState watcher = watchStateOf(watcherEntry_);
+  return !ended_ && watcher.facility == (watchesItself() ? State::watchingSelf : State::watchingPartner) &&
+         watcher.partner == watchedEntry_.termId;
 }
 
 bool Watching::wasSwitchedOff() {
@@ -56,17 +57,26 @@ void Watching::end() {
   const bool watcherIsUnaware = isWanted();
   if (ended_.exchange(true)) return;
   requests_.close();
+  // Unless the watched terminal's state has changed meanwhile.
+  const auto switchOffFrom = [this](State from) {
+    changeWatchState(watchedEntry_, [from](EdfTerminalState& state) {
+      if (state.facility == from) state = EdfTerminalState::switchedOff();
+    });
+  };
   if (!watchesItself()) {
-    watched_.switchWatchingOff(State::watched);
+    switchOffFrom(State::watched);
   } else if (watcherIsUnaware) {
-    watched_.switchWatchingOff(State::watchingSelf);
+    switchOffFrom(State::watchingSelf);
   }
   if (watcherIsUnaware && !watchesItself()) startCarrier({.operation = Operation::ended});
 }
 
 void Watching::markWatched() {
   if (watchesItself()) return;
-  watched_.setWatchLink({State::watched, watchedEntry_.termId});
+  changeWatchState(watchedEntry_, [this](EdfTerminalState& state) {
+    state.facility = State::watched;
+    state.partner = watchedEntry_.termId;
+  });
 }
 
 void Watching::startCarrier(const EdfEventRecord& record) {

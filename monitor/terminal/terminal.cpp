@@ -76,22 +76,6 @@ TerminalStatus Terminal::status() {
           .nextTransaction = next_ ? next_->tranId : Name<4>::blank()};
 }
 
-Terminal::WatchLink Terminal::watchLink() {
-  const EdfTerminalState state = watchStateOf(entry_);
-  return {state.facility, state.partner};
-}
-
-void Terminal::setWatchLink(WatchLink link) {
-  WatchStateGuard guard(entry_);
-  guard.state().facility = link.facility;
-  guard.state().partner = link.partner;
-}
-
-void Terminal::switchWatchingOff(EdfTerminalState::Facility from) {
-  WatchStateGuard guard(entry_);
-  if (guard.state().facility == from) guard.state() = EdfTerminalState::switchedOff();
-}
-
 void Terminal::redefine(const resdefs::TerminalDefinition& definition) {
   const std::lock_guard lock(mutex_);
   if (!link_) describe(definition);

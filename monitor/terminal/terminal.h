@@ -56,17 +56,6 @@ class Terminal {
   // Runs a start that is due, if the terminal is free for it.
   void offerStarts();
 
-  // Which terminal this one watches or is watched by; forgotten when the owner goes. The watching program
-  // changes the same fields from its own task, so both sides take the entry's WatchStateGuard.
-  struct WatchLink {
-    EdfTerminalState::Facility facility;
-    Name<4> partner;
-  };
-  [[nodiscard]] WatchLink watchLink();
-  void setWatchLink(WatchLink link);
-  // Switches the watching off unless the facility has changed meanwhile.
-  void switchWatchingOff(EdfTerminalState::Facility from);
-
   void setInService(bool inService);
   void setAcceptsStarts(bool accepts);
   void purgeTask();
