@@ -17,7 +17,8 @@ constexpr os::Milliseconds kWaitAfterRefusal = std::chrono::seconds(1);
 
 class Scheduler {
  public:
-  Scheduler(QrnTaskArea& taskArea, QrnGlobalArea& global) : taskArea_(taskArea), global_(global), trace_(taskArea) {}
+  Scheduler(QrnTaskArea& taskArea, QrnGlobalArea& global, const Tracer& trace)
+      : taskArea_(taskArea), global_(global), trace_(trace) {}
 
   void run() {
     trace_.point(trace_class::kEntry, "39S01");
@@ -90,10 +91,12 @@ class Scheduler {
   Tracer trace_;
 };
 
-Status startScheduler(QrnTaskArea* taskArea) {
+// The thread traces as the module does, so that its first point, too, may carry the module's stamp.
+Status startScheduler(QrnTaskArea* taskArea, const Tracer& trace) {
   QrnGlobalArea* const global = taskArea != nullptr ? taskArea->global.get() : nullptr;
   if (global == nullptr) return Status::invalidAddress;
-  Result<os::Thread> thread = os::Thread::start([taskArea, global] { Scheduler(*taskArea, *global).run(); });
+  Result<os::Thread> thread =
+      os::Thread::start([taskArea, global, trace] { Scheduler(*taskArea, *global, trace).run(); });
   thread->detach();
   return thread.status();
 }
@@ -106,7 +109,7 @@ namespace kova {
 std::uint16_t _EXPWATCH(QrnTaskArea* taskArea) {
   const Tracer trace = Tracer(taskArea).stamped();
   trace.point(trace_class::kModuleEntry, "38S01");
-  const Status status = expwatch::startScheduler(taskArea);
+  const Status status = expwatch::startScheduler(taskArea, trace);
   if (status != Status::ok) trace.point(trace_class::kModuleError, "38S03", status);
   trace.point(trace_class::kModuleExit, "38S02", status);
   return static_cast<std::uint16_t>(status);

@@ -27,7 +27,7 @@ std::optional<MessageRecord> fetchLine(MessageId id) {
 class Acceptance {
  public:
   Acceptance(Conversation& conversation, QrnTaskArea& taskArea)
-      : conversation_(conversation), caller_(conversation.block()), area_(taskArea), trace_(taskArea) {}
+      : conversation_(conversation), caller_(conversation.block()), area_(taskArea), trace_(conversation.trace()) {}
 
   ConvResult run() {
     incoming_ = {{Operation::receiveAllocate}, tpNameOf(bytesOf(caller_.partnerTpName))};

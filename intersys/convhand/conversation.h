@@ -22,6 +22,7 @@ class Conversation {
   Conversation(ConvRequest& block, const Tracer& trace) : block_(&block), trace_(trace) {}
 
   [[nodiscard]] ConvRequest& block() const { return *block_; }
+  [[nodiscard]] const Tracer& trace() const { return trace_; }
   [[nodiscard]] bool isIn(ConversationState state) const { return block_->state == state; }
 
   // The following steps work on another block.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -182,6 +183,28 @@ TEST_F(Traces, NothingIsWrittenWhileNoClassIsTraced) {
   traceEverything(ControlFlag::no);
   for (const Flow& flow : kFlows) flow.run();
   EXPECT_EQ(shown(traced()), "");
+}
+
+// The scheduler's thread starts with the monitor, long before anyone switches tracing on.
+TEST(Scheduler, IdentifiesItselfBeforeItsFirstEntryThoughTracingBeganLater) {
+  define(
+      "system SET sysName=KOVA sysId=KOVA traceSlots=2048 classLimit3=1\n"
+      "transaction SOLO program=UPPER taskClass=3");
+  const MonitorProcess monitor;
+  traceEverything(ControlFlag::yes);
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(call("UPPER", "abc", "SOLO").commarea, "ABC");
+
+  Entries scheduler;
+  const auto isReleased = [](const QrnTraceRecord& entry) { return entry.traceId == TraceId("39S05"); };
+  (void)waitUntil([&] {
+    scheduler.clear();
+    std::ranges::copy_if(traced(), std::back_inserter(scheduler),
+                         [](const QrnTraceRecord& entry) { return entry.traceId.view().starts_with("39S"); });
+    return std::ranges::count_if(scheduler, isReleased) == 2;
+  });
+  ASSERT_EQ(std::ranges::count_if(scheduler, isReleased), 2) << shown(scheduler);
+  EXPECT_TRUE((Point{"39SDT", 0x20261226, 0x12000000}.isIn(scheduler.front()))) << shown(scheduler);
+  EXPECT_EQ(std::ranges::count(scheduler, TraceId("39SDT"), &QrnTraceRecord::traceId), 1);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ struct CallResult {
   std::string commarea;
 };
 
-// One synchronous external call, as its own unit of work. Any thread.
-CallResult call(std::string_view program, std::string_view commarea = {});
+// One synchronous external call, as its own unit of work, under the mirror transaction unless another is named.
+// Any thread.
+CallResult call(std::string_view program, std::string_view commarea = {}, std::string_view tranId = {});
 
 }  // namespace kova::test
