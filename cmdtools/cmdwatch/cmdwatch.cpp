@@ -196,7 +196,8 @@ class Conversation {
       return Next::display;
     }
     area_.requestState = RequestState::normal;
-    area_.abendCode = stop_.abendReply;
+    // A task that is abending already has its code; four blanks typed elsewhere are a code of their own.
+    if (area_.event != Event::abend || !stop_.abendReply.empty()) area_.abendCode = stop_.abendReply;
     stop_.handBack(placeOfAbend(area_.abendCode));
     return Next::task;
   }

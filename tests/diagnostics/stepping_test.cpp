@@ -184,6 +184,16 @@ TEST(Stepping, AbendsTheTaskOnRequestAndShowsThatOnce) {
   monitor.run([](Task& task) { EXPECT_EQ(firstItem(task), "no queue"); });
 }
 
+// An abend requested with no code typed takes the task's own, where it has one.
+TEST(Stepping, AbendsWithTheTasksOwnCodeWhenTheReplyIsLeftEmpty) {
+  HostedMonitor monitor = monitorWith({{"FAIL", [](Task& task) { task.abend("AEIM"); }}});
+  Terminal terminal;
+  EXPECT_THAT(stepTo(startWatched(terminal, "FAIL"), "KOVA ABEND").press(Aid::enter), Shows("ABEND : AEIM"));
+  EXPECT_THAT(terminal.press(Aid::pf12), Shows("ENTER ABEND CODE"));
+  EXPECT_THAT(terminal.press(Aid::pf12), Shows("ABNORMAL TASK TERMINATION"));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("failed with abend code AEIM"));
+}
+
 TEST(Stepping, ShowsAndChangesStorageAndTheInterfaceBlockWithinTheirBounds) {
   std::string seen;
   HostedMonitor monitor = monitorWith({{"SUB", [&](Task& task) { task.askTime(); }}, {"MAIN", [&](Task& task) {
