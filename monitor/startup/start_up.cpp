@@ -1,9 +1,12 @@
 #include "monitor/startup/start_up.h"
 
+#include <fmt/core.h>
+
 #include <future>
 
 #include "monitor/core/command_table.h"
 #include "monitor/core/dispatcher.h"
+#include "monitor/core/log.h"
 
 namespace kova::monitor {
 namespace {
@@ -38,6 +41,16 @@ Response queryPartner(Task&, const Request& request) {
   return Condition::sysIdErr;
 }
 
+// Nothing for a step that met no more than information, or that ended abnormally and has been logged so.
+std::string_view whatWasMet(StartupResults::Severity severity) {
+  switch (severity) {
+    case StartupResults::Severity::warning: return "warnings";
+    case StartupResults::Severity::error: return "errors";
+    case StartupResults::Severity::severe: return "severe errors";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 StartUp::StartUp(Monitor& monitor) : monitor_(monitor) {
@@ -49,15 +62,18 @@ void StartUp::start() {
   runAndWait(monitor_, [](Task& task) { task.runProgram("TBLPURGE", {}); });
 }
 
-std::optional<KeyMapTable> initialiseTerminal(Monitor& monitor, Name<4> termId) {
-  std::optional<KeyMapTable> keys;
+TerminalStartUp initialiseTerminal(Monitor& monitor, Name<4> termId) {
+  TerminalStartUp outcome{};
   runAndWait(monitor, [&](Task& task) {
     const auto& installed = task.state<InstalledKeys>();
     task.block().eibTrmId = termId;
-    task.runProgram("TBLINIT", {});
-    keys = installed.table;
+    task.runProgram("TBLINIT", bytesOf(outcome.results));
+    outcome.keys = installed.table;
   });
-  return keys;
+  if (const std::string_view met = whatWasMet(outcome.results.worstSeverity); !met.empty()) {
+    logLine(fmt::format("Terminal {} was prepared with {}", termId.text(), met));
+  }
+  return outcome;
 }
 
 }  // namespace kova::monitor

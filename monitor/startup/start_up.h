@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/key_map_table.h"
+#include "common/startup_results.h"
 #include "monitor/core/monitor.h"
 
 namespace kova::monitor {
@@ -20,7 +21,13 @@ class StartUp : public Component {
   Monitor& monitor_;
 };
 
-// Runs TBLINIT for a terminal and waits for it. Gives the key table that it installed, for the owner to load.
-std::optional<KeyMapTable> initialiseTerminal(Monitor& monitor, Name<4> termId);
+struct TerminalStartUp {
+  StartupResults results;           // as TBLINIT gave them back; all zeros if it ended abnormally
+  std::optional<KeyMapTable> keys;  // the key table that it installed, for the owner to load
+};
+
+// Runs TBLINIT for a terminal and waits for it. A step that met a warning or worse is noted in the log
+// with the terminal's id, which TBLINIT's own messages do not carry.
+TerminalStartUp initialiseTerminal(Monitor& monitor, Name<4> termId);
 
 }  // namespace kova::monitor

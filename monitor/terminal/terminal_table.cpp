@@ -119,7 +119,7 @@ void TerminalTable::installOwnedTerminal(OwnerInstallArea& area) {
   const InstallResult result = install(area.request, *definition);
   area.keyboard = {};
   if (const auto keys =
-          result == InstallResult::installed ? initialiseTerminal(monitor_, area.request.termId) : std::nullopt) {
+          result == InstallResult::installed ? initialiseTerminal(monitor_, area.request.termId).keys : std::nullopt) {
     area.keyboard.key.kind = resdefs::Kind::keyboard;
     area.keyboard.keys = *keys;
   }

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "common/resdefs/terminal_definitions.h"
+#include "common/startup_results.h"
 #include "monitor/startup/start_up.h"
 #include "tests/support/hosted/hosted_monitor.h"
 #include "tests/support/terminal/terminal.h"
@@ -18,6 +21,25 @@ void defineKeyboard(Group group, std::uint16_t keys) {
   define(recordOf(KeyboardDefinition{.key = makeKey(Kind::keyboard, "OWN", group), .keys = {.count = keys}}));
 }
 
+// The group of the keyboard definition that the results hold; empty when they hold zeros.
+std::string chosenGroup(const StartupResults& results) {
+  if (std::ranges::all_of(results.keyboard, [](Byte b) { return b == 0; })) return {};
+  KeyboardDefinition chosen{};
+  copyBytes(bytesOf(chosen), results.keyboard);
+  EXPECT_EQ(chosen.key.kind, Kind::keyboard);
+  EXPECT_EQ(Name<8>(chosen.key.name), "OWN");
+  return std::string(chosen.key.group.text());
+}
+
+// Runs the start-up step for K001. Gives also the note that the monitor logged of it, or nothing.
+std::pair<monitor::TerminalStartUp, std::string> initialiseK001(HostedMonitor& monitor) {
+  testing::internal::CaptureStdout();
+  const monitor::TerminalStartUp outcome = monitor::initialiseTerminal(monitor.core(), "K001");
+  const std::string logged = testing::internal::GetCapturedStdout();
+  const std::size_t note = logged.find("Terminal K001 was prepared with ");
+  return {outcome, note == std::string::npos ? "" : logged.substr(note, logged.find('\n', note) - note)};
+}
+
 TEST(TerminalStartUp, TakesTheKeyboardFromAListedGroup) {
   define("terminal K001 keyboard=OWN");
   defineKeyboard("A", 1);
@@ -31,14 +53,25 @@ TEST(TerminalStartUp, TakesTheKeyboardFromAListedGroup) {
 
   const struct {
     const char* groups;
-    int keys;  // -1: none is loaded
+    int keys;            // -1: none is loaded
+    const char* chosen;  // empty: none is
     char severity;
-  } kCases[] = {{nullptr, 3, '0'}, {"a,,b,", 2, '3'}, {" a ", 1, '0'},
-                {"NONE", -1, '1'}, {"BAD", -1, '1'},  {"BIG", -1, '1'}};
-  for (const auto& [groups, keys, severity] : kCases) {
+    const char* note;  // in the monitor's log
+  } kCases[] = {
+      {nullptr, 3, "C", '0', ""},
+      {"a,,b,", 2, "B", '3', "Terminal K001 was prepared with severe errors"},
+      {" a ", 1, "A", '0', ""},
+      {"NONE", -1, "", '1', "Terminal K001 was prepared with warnings"},
+      {"BAD", -1, "BAD", '1', "Terminal K001 was prepared with warnings"},  // refused by the monitor
+      {"BIG", -1, "BIG", '1', "Terminal K001 was prepared with warnings"},  // too many to install
+  };
+  for (const auto& [groups, keys, chosen, severity, note] : kCases) {
     groups == nullptr ? unsetenv("KOVARGRP") : setenv("KOVARGRP", groups, 1);
-    const auto loaded = monitor::initialiseTerminal(monitor.core(), "K001");
-    EXPECT_EQ(loaded ? loaded->count.value() : -1, keys) << groups;
+    const auto [outcome, logged] = initialiseK001(monitor);
+    EXPECT_EQ(outcome.keys ? outcome.keys->count.value() : -1, keys) << groups;
+    EXPECT_EQ(static_cast<char>(outcome.results.worstSeverity), severity) << groups;
+    EXPECT_EQ(chosenGroup(outcome.results), chosen) << groups;
+    EXPECT_EQ(logged, note) << groups;
 
     // Without a terminal to load it into, a keyboard that is found is refused, which is a warning too.
     Name<2> results{};
@@ -50,12 +83,26 @@ TEST(TerminalStartUp, TakesTheKeyboardFromAListedGroup) {
   }
 }
 
+TEST(TerminalStartUp, AnInitialTransactionThatCannotStartIsAnError) {
+  define("system SET sysName=KOVA sysId=KOVA initialTransaction=NONE\nterminal K001 keyboard=OWN");
+  defineKeyboard("A", 1);
+  unsetenv("KOVARGRP");
+  HostedMonitor monitor;
+  const auto [outcome, logged] = initialiseK001(monitor);
+  EXPECT_EQ(outcome.results.worstSeverity, StartupResults::Severity::error);
+  EXPECT_EQ(chosenGroup(outcome.results), "A");
+  ASSERT_TRUE(outcome.keys);
+  EXPECT_EQ(outcome.keys->count, 1);
+  EXPECT_EQ(logged, "Terminal K001 was prepared with errors");
+}
+
 TEST(TerminalStartUp, LogsItsLinesAndStartsTheInitialTransaction) {
   define("system SET sysName=KOVA sysId=KOVA initialTransaction=CEBR\nterminal K001 keyboard=OWN");
   MonitorProcess monitor({.environment = {"KOVARGRP=a,,b,"}});
   Terminal terminal({.id = "K001"});
   terminal.waitFor("CEBRK001");
   EXPECT_TRUE(monitor.waitForLog("QRN1771I Initial transaction CEBR was started at terminal K001"));
+  EXPECT_TRUE(monitor.waitForLog("Terminal K001 was prepared with severe errors"));
   EXPECT_THAT(monitor.log(), AllOf(HasSubstr("QRN1787S"), HasSubstr("QRN1784W Keyboard OWN")));
 }
 

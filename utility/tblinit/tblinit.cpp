@@ -6,6 +6,7 @@
 #include "common/log_element.h"
 #include "common/resdefs/terminal_definitions.h"
 #include "common/service_request.h"
+#include "common/startup_results.h"
 #include "common/trace.h"
 #include "platform/base/text.h"
 #include "platform/process/process.h"
@@ -23,11 +24,6 @@ constexpr std::size_t kMaxGroups = 128;
 constexpr std::int16_t kTooManyKeys = 77;
 constexpr Name<4> kDefaultTerminal = "DFLT";
 constexpr std::string_view kSeverities = "IWES";
-
-struct Results {
-  char worstSeverity;  // '0' to '3'
-  std::array<Byte, 521> keyboard;
-};
 
 struct GroupList {
   std::vector<Group> names;  // none: every group
@@ -60,7 +56,7 @@ class Initialiser {
     traced("16S91", "16X91", task_.block().eibCALen, [this] { loadKeyboard(); });
     traced("16S93", "16X93", kBlankTraceWord, [this] { startInitialTransaction(); });
 
-    Results results{static_cast<char>('0' + worst_)};
+    StartupResults results{static_cast<StartupResults::Severity>('0' + worst_)};
     if (keyboard_) copyBytes(results.keyboard, bytesOf(*keyboard_));
     copyPadded(task_.commarea(), bytesOf(results));
   }
