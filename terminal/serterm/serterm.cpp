@@ -40,7 +40,7 @@ class RaisedPriority {
   RaisedPriority() {
     std::uint32_t priorityClass = 0;
     std::uint32_t delta = 0;
-    _UTPTYSETPRTY(stream::kKeyboardPriority, 0, &priorityClass, &delta);
+    stream::setThreadPriority(stream::kKeyboardPriority, 0, &priorityClass, &delta);
   }
   RaisedPriority(const RaisedPriority&) = delete;
   RaisedPriority& operator=(const RaisedPriority&) = delete;

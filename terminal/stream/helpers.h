@@ -1,5 +1,6 @@
-// The conversion helpers under the names by which programs bind them. Code that links this library
-// directly is better served by codes.h. Any thread.
+// The conversion helpers, each in the argument forms of the name by which programs bind it: lib3270help.so
+// exports those names and forwards here. Code that builds or reads a stream is better served by codes.h.
+// Any thread.
 #pragma once
 
 #include <array>
@@ -15,28 +16,32 @@ std::size_t significantLength(ConstBytes field);
 // A length below 4096 as the two characters that a serial display expects.
 std::array<Byte, 2> encodeRunLength(unsigned length);
 
+// All of these return 0.
+
+// The bits of a character's EBCDIC form as eight '0' and '1' (_BYTXBIT), and the code of the low six of eight
+// such (_BITXBYT), where anything but '1' is a clear bit.
+std::int32_t characterToBits(const Byte* character, char* bits);
+std::int32_t bitsToCode(const char* bits, Byte* code);
+std::int16_t wordToBits(const std::uint16_t* word, char* bits);  // _WRDTBIT
+
+// Eight bytes of 0 or 1 into one byte (_QRNUTF4), and back (_QRNUTF5).
+std::int32_t packFlags(Byte* packed, const Byte* flags);
+std::int32_t unpackFlags(const Byte* packed, Byte* flags);
+
+// Two address characters into a 1-based position (_SBACOMP), and back (_COMPSBA).
+std::int32_t addressToPosition(const Byte* address, std::uint16_t* position);
+std::int32_t positionToAddress(const std::uint16_t* position, Byte* address);
+
+// In place, from the ASCII form to EBCDIC (_ASCTBCD) and back (_BCDTASC), or through any table given the codes that
+// its extended orders translate to (_XLATSTRM).
+std::int32_t streamToEbcdic(Byte* stream, std::uint16_t length);
+std::int32_t streamToAscii(Byte* stream, std::uint16_t length);
+std::int32_t translateStream(Byte* stream, std::uint16_t length, const Byte* table, const Byte* orders);
+
+// Only the low byte of `value` counts (_FILLSTRM).
+std::int32_t fillStretch(Byte* stretch, std::uint16_t length, std::uint16_t value);
+
+std::int16_t runLengthCharacters(std::uint16_t value, Byte* characters);  // _GETLN64
+std::int16_t trimLength(std::uint16_t* length, const Byte* field);        // _TRUNC64
+
 }  // namespace kova::stream
-
-// All of them return 0.
-extern "C" {
-
-// The bits of a character's EBCDIC form as eight '0' and '1', and the code of the low six of eight such.
-std::int32_t _BYTXBIT(const kova::Byte* character, char* bits);
-std::int32_t _BITXBYT(const char* bits, kova::Byte* character);
-std::int16_t _WRDTBIT(const std::uint16_t* word, char* bits);
-
-// Eight bytes of 0 or 1 into one byte, and back.
-std::int32_t _QRNUTF4(kova::Byte* packed, const kova::Byte* flags);
-std::int32_t _QRNUTF5(const kova::Byte* packed, kova::Byte* flags);
-
-// Two address characters into a 1-based position, and back.
-std::int32_t _SBACOMP(const kova::Byte* address, std::uint16_t* position);
-std::int32_t _COMPSBA(const std::uint16_t* position, kova::Byte* address);
-
-std::int32_t _ASCTBCD(kova::Byte* stream, std::uint16_t length);
-std::int32_t _BCDTASC(kova::Byte* stream, std::uint16_t length);
-std::int32_t _XLATSTRM(kova::Byte* stream, std::uint16_t length, const kova::Byte* table, const kova::Byte* orders);
-
-std::int16_t _GETLN64(std::uint16_t value, kova::Byte* characters);
-std::int16_t _TRUNC64(std::uint16_t* length, const kova::Byte* field);
-}

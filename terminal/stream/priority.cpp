@@ -29,8 +29,8 @@ os::Priority scaled(unsigned value) {
 
 }  // namespace
 
-extern "C" std::uint32_t _UTPTYSETPRTY(std::uint16_t kind, std::uint16_t value, std::uint32_t* priorityClass,
-                                       std::uint32_t* delta) {
+std::uint32_t setThreadPriority(std::uint16_t kind, std::uint16_t value, std::uint32_t* priorityClass,
+                                std::uint32_t* delta) {
   if (kind > kScaledPriority || (kind == kScaledPriority && value > kHighestValue)) return kPriorityRefused;
   const os::Priority priority = kind == kScaledPriority ? scaled(value) : kFixedPriorities[kind];
   *priorityClass = static_cast<std::uint32_t>(priority.priorityClass);
@@ -38,16 +38,16 @@ extern "C" std::uint32_t _UTPTYSETPRTY(std::uint16_t kind, std::uint16_t value, 
   return codeOf(os::setPriority(priority.priorityClass, priority.level));
 }
 
-extern "C" std::uint32_t _UTPTYMIXPRTY(std::uint16_t first, std::uint16_t second, std::uint16_t floor,
-                                       std::uint32_t* priorityClass, std::uint32_t* delta, std::uint16_t* combined) {
+std::uint32_t mixThreadPriority(std::uint16_t first, std::uint16_t second, std::uint16_t floor,
+                                std::uint32_t* priorityClass, std::uint32_t* delta, std::uint16_t* combined) {
   if (std::max({first, second, floor}) > kHighestValue) {
     *combined = kRegularValue;
-    _UTPTYSETPRTY(kScaledPriority, kRegularValue, priorityClass, delta);
+    setThreadPriority(kScaledPriority, kRegularValue, priorityClass, delta);
     return kPriorityRefused;
   }
   const unsigned sum = std::min<unsigned>(first + second, kHighestValue);
   *combined = static_cast<std::uint16_t>(floor + sum * (kHighestValue - floor) / kHighestValue);
-  return _UTPTYSETPRTY(kScaledPriority, *combined, priorityClass, delta);
+  return setThreadPriority(kScaledPriority, *combined, priorityClass, delta);
 }
 
 }  // namespace kova::stream

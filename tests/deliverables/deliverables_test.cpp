@@ -94,6 +94,9 @@ constexpr Deliverable kLibrariesAndPrograms[] = {
     {"programs/TERMRES.DLL", "TERMRES"},
     {"programs/CONSTERM.DLL", "CONSTERM _QRNMSKB"},
     {"programs/SERTERM.DLL", "SERTERM"},
+    // and the 3270 helpers, for programs that bind them by name
+    {"lib/lib3270help.so", "_BYTXBIT _BITXBYT _WRDTBIT _QRNUTF4 _QRNUTF5 _SBACOMP _COMPSBA _ASCTBCD _BCDTASC _XLATSTRM "
+                           "_FILLSTRM _GETLN64 _TRUNC64 _UTPTYSETPRTY _UTPTYMIXPRTY"},
 
     // the translator's back end, and intersystem links
     {"lib/libxlatback.so", "HXLTSERV"},

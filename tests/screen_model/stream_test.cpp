@@ -16,10 +16,10 @@ TEST(Stream, EveryAddressSurvivesEncodingAndTranslation) {
   for (std::uint16_t position = 1; position <= 4096; ++position) {
     Byte address[2];
     std::uint16_t decoded = 0;
-    _COMPSBA(&position, address);
-    _ASCTBCD(address, 2);
-    _BCDTASC(address, 2);
-    _SBACOMP(address, &decoded);
+    positionToAddress(&position, address);
+    streamToEbcdic(address, 2);
+    streamToAscii(address, 2);
+    addressToPosition(address, &decoded);
     ASSERT_EQ(decoded, position);
   }
   EXPECT_EQ(decodeAddress(0x07, 0x80), 0x2F80 + 1);
@@ -44,18 +44,18 @@ TEST(Stream, TranslationKeepsCountsAndTypesAndStopsAtTheEnd) {
 TEST(Stream, BitAndLengthHelpers) {
   char bits[16];
   Byte byte = 'A';
-  _BYTXBIT(&byte, bits);
+  characterToBits(&byte, bits);
   EXPECT_EQ(std::string_view(bits, 8), "11000001");
-  _BITXBYT("11110000", &byte);
+  bitsToCode("11110000", &byte);
   EXPECT_EQ(byte, '0');
   const std::uint16_t word = 0x8041;
-  _WRDTBIT(&word, bits);
+  wordToBits(&word, bits);
   EXPECT_EQ(std::string_view(bits, 16), "1000000001000001");
 
   Byte flags[8];
-  _QRNUTF5(&(byte = 0xA1), flags);
+  unpackFlags(&(byte = 0xA1), flags);
   EXPECT_THAT(flags, ElementsAre(1, 0, 1, 0, 0, 0, 0, 1));
-  _QRNUTF4(&(byte = 0), flags);
+  packFlags(&(byte = 0), flags);
   EXPECT_EQ(byte, 0xA1);
 
   EXPECT_THAT(encodeRunLength(100), ElementsAre(0x41, 0xE4));
@@ -68,15 +68,15 @@ TEST(Stream, PrioritiesFallIntoBands) {
   std::uint32_t priorityClass = 0;
   std::uint32_t delta = 0;
   for (const auto& [value, expected] : {std::pair{85, 0x11F}, {86, 0x200}, {170, 0x21F}, {255, 0x41F}}) {
-    EXPECT_EQ(_UTPTYSETPRTY(kScaledPriority, value, &priorityClass, &delta), 0);
+    EXPECT_EQ(setThreadPriority(kScaledPriority, value, &priorityClass, &delta), 0);
     EXPECT_EQ(os::priority().word(), expected);
   }
-  EXPECT_EQ(_UTPTYSETPRTY(6, 0, &priorityClass, &delta), 99);
+  EXPECT_EQ(setThreadPriority(6, 0, &priorityClass, &delta), 99);
 
   std::uint16_t combined = 0;
-  EXPECT_EQ(_UTPTYMIXPRTY(200, 100, 0, &priorityClass, &delta, &combined), 0);
+  EXPECT_EQ(mixThreadPriority(200, 100, 0, &priorityClass, &delta, &combined), 0);
   EXPECT_EQ(combined, 255);
-  EXPECT_EQ(_UTPTYMIXPRTY(200, 100, 300, &priorityClass, &delta, &combined), 99);
+  EXPECT_EQ(mixThreadPriority(200, 100, 300, &priorityClass, &delta, &combined), 99);
   EXPECT_EQ(os::priority().word(), 0x200);
 }
 
