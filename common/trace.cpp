@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "common/command_block.h"
 #include "common/global_area.h"
@@ -16,8 +17,9 @@ constexpr std::string_view kBuildTime = "12:00:00";
 
 constexpr os::Milliseconds kDrainPatience{200};
 
-// Every module links its own copy of this file, and so has a flag of its own.
-std::atomic_flag stampWritten;
+// Every module links its own copy of this file, and so has a flag of its own. Threads that trace meanwhile wait
+// until the stamp is stored, so that it comes first.
+std::once_flag stampWritten;
 
 // Other processes change these fields at any time.
 template <class Field>
@@ -165,8 +167,8 @@ Tracer Tracer::numbered(Packed<4> taskNumber) const {
 void Tracer::write(TraceClass traceClass, TraceId id, TraceWord data1, TraceWord data2, TraceFlag flag) const {
   if (taskArea_ == nullptr) return;
   // A forced entry while nothing is traced would use up the stamp, which would then be dropped.
-  if (stamped_ && mask() != 0 && !stampWritten.test_and_set()) {
-    QrnTraceModuleEntry(*taskArea_, traceClass, id, kBuildDate, kBuildTime);
+  if (stamped_ && mask() != 0) {
+    std::call_once(stampWritten, [&] { QrnTraceModuleEntry(*taskArea_, traceClass, id, kBuildDate, kBuildTime); });
   }
 
   QrnTraceRecord record{taskNumber_.value_or(currentTaskNumber(*taskArea_)), traceClass, id, data1, data2};

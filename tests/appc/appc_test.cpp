@@ -3,8 +3,11 @@
 
 #include <future>
 
+#include "client/extapi16/call_entries.h"
 #include "common/resdefs/terminal_definitions.h"
 #include "common/service_request.h"
+#include "common/system_control.h"
+#include "common/trace_access.h"
 #include "intersys/convhand/convhand.h"
 #include "platform/appc/attach_manager.h"
 #include "platform/base/text.h"
@@ -131,6 +134,28 @@ TEST(IncomingConversation, IsRefusedWithAReason) {
   os::setClockSpeed(20);
   EXPECT_THAT(Partner(port, "CPMI", "THERE", "ADA", "SECRET").ask(kLinkToUpper).expect(Message::error),
               HasSubstr(ebcdicHex("QRN6203E")));
+}
+
+// With failures alone traced, a refusal is the handler's first entry in the process, and still comes after its stamp.
+TEST(IncomingConversation, WhoseRefusalIsTracedFirstIsStampedFirst) {
+  configure();
+  const MonitorProcess monitor;
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
+  request.classes.fill(ControlFlag::no);
+  request.classes[4] = ControlFlag::yes;  // class 0x02
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+
+  Partner stranger(portOf(monitor), "CPMI", "STRANGER");
+  stranger.ask(kLinkToUpper).expect(Message::error);
+  const Result<TraceAttachment> trace = TraceAttachment::attach("TEST");
+  ASSERT_TRUE(trace);
+  std::vector<std::string> handler;
+  for (const QrnTraceRecord& entry : traceEntries(trace->taskArea().traceTable)) {
+    if (entry.traceId.view().starts_with("62B")) handler.emplace_back(entry.traceId.view());
+  }
+  ASSERT_GE(handler.size(), 2U);
+  EXPECT_THAT(std::vector(handler.begin(), handler.begin() + 2), testing::ElementsAre("62BDT", "62B07"));
+  EXPECT_EQ(std::ranges::count(handler, "62BDT"), 1);
 }
 
 TEST(Attacher, WithoutAMonitorEndsTheConversationWithAMessage) {
