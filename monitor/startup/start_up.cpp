@@ -1,12 +1,9 @@
 #include "monitor/startup/start_up.h"
 
-#include <fmt/core.h>
-
 #include <future>
 
 #include "monitor/core/command_table.h"
 #include "monitor/core/dispatcher.h"
-#include "monitor/core/log.h"
 
 namespace kova::monitor {
 namespace {
@@ -41,16 +38,6 @@ Response queryPartner(Task&, const Request& request) {
   return Condition::sysIdErr;
 }
 
-// Nothing for a step that met no more than information, or that ended abnormally and has been logged so.
-std::string_view whatWasMet(StartupResults::Severity severity) {
-  switch (severity) {
-    case StartupResults::Severity::warning: return "warnings";
-    case StartupResults::Severity::error: return "errors";
-    case StartupResults::Severity::severe: return "severe errors";
-    default: return {};
-  }
-}
-
 }  // namespace
 
 StartUp::StartUp(Monitor& monitor) : monitor_(monitor) {
@@ -70,9 +57,6 @@ TerminalStartUp initialiseTerminal(Monitor& monitor, Name<4> termId) {
     task.runProgram("TBLINIT", bytesOf(outcome.results));
     outcome.keys = installed.table;
   });
-  if (const std::string_view met = whatWasMet(outcome.results.worstSeverity); !met.empty()) {
-    logLine(fmt::format("Terminal {} was prepared with {}", termId.text(), met));
-  }
   return outcome;
 }
 

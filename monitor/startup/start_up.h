@@ -26,8 +26,7 @@ struct TerminalStartUp {
   std::optional<KeyMapTable> keys;  // the key table that it installed, for the owner to load
 };
 
-// Runs TBLINIT for a terminal and waits for it. A step that met a warning or worse is noted in the log
-// with the terminal's id, which TBLINIT's own messages do not carry.
+// Runs TBLINIT for a terminal and waits for it.
 TerminalStartUp initialiseTerminal(Monitor& monitor, Name<4> termId);
 
 }  // namespace kova::monitor

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -31,15 +32,6 @@ std::string chosenGroup(const StartupResults& results) {
   return std::string(chosen.key.group.text());
 }
 
-// Runs the start-up step for K001. Gives also the note that the monitor logged of it, or nothing.
-std::pair<monitor::TerminalStartUp, std::string> initialiseK001(HostedMonitor& monitor) {
-  testing::internal::CaptureStdout();
-  const monitor::TerminalStartUp outcome = monitor::initialiseTerminal(monitor.core(), "K001");
-  const std::string logged = testing::internal::GetCapturedStdout();
-  const std::size_t note = logged.find("Terminal K001 was prepared with ");
-  return {outcome, note == std::string::npos ? "" : logged.substr(note, logged.find('\n', note) - note)};
-}
-
 TEST(TerminalStartUp, TakesTheKeyboardFromAListedGroup) {
   define("terminal K001 keyboard=OWN");
   defineKeyboard("A", 1);
@@ -56,22 +48,17 @@ TEST(TerminalStartUp, TakesTheKeyboardFromAListedGroup) {
     int keys;            // -1: none is loaded
     const char* chosen;  // empty: none is
     char severity;
-    const char* note;  // in the monitor's log
   } kCases[] = {
-      {nullptr, 3, "C", '0', ""},
-      {"a,,b,", 2, "B", '3', "Terminal K001 was prepared with severe errors"},
-      {" a ", 1, "A", '0', ""},
-      {"NONE", -1, "", '1', "Terminal K001 was prepared with warnings"},
-      {"BAD", -1, "BAD", '1', "Terminal K001 was prepared with warnings"},  // refused by the monitor
-      {"BIG", -1, "BIG", '1', "Terminal K001 was prepared with warnings"},  // too many to install
+      {nullptr, 3, "C", '0'},  {"a,,b,", 2, "B", '3'},  {" a ", 1, "A", '0'},
+      {"NONE", -1, "", '1'},   {"BAD", -1, "BAD", '1'},  // refused by the monitor
+      {"BIG", -1, "BIG", '1'},                           // too many to install
   };
-  for (const auto& [groups, keys, chosen, severity, note] : kCases) {
+  for (const auto& [groups, keys, chosen, severity] : kCases) {
     groups == nullptr ? unsetenv("KOVARGRP") : setenv("KOVARGRP", groups, 1);
-    const auto [outcome, logged] = initialiseK001(monitor);
+    const monitor::TerminalStartUp outcome = monitor::initialiseTerminal(monitor.core(), "K001");
     EXPECT_EQ(outcome.keys ? outcome.keys->count.value() : -1, keys) << groups;
     EXPECT_EQ(static_cast<char>(outcome.results.worstSeverity), severity) << groups;
     EXPECT_EQ(chosenGroup(outcome.results), chosen) << groups;
-    EXPECT_EQ(logged, note) << groups;
 
     // Without a terminal to load it into, a keyboard that is found is refused, which is a warning too.
     Name<2> results{};
@@ -88,12 +75,20 @@ TEST(TerminalStartUp, AnInitialTransactionThatCannotStartIsAnError) {
   defineKeyboard("A", 1);
   unsetenv("KOVARGRP");
   HostedMonitor monitor;
-  const auto [outcome, logged] = initialiseK001(monitor);
+  const monitor::TerminalStartUp outcome = monitor::initialiseTerminal(monitor.core(), "K001");
   EXPECT_EQ(outcome.results.worstSeverity, StartupResults::Severity::error);
   EXPECT_EQ(chosenGroup(outcome.results), "A");
   ASSERT_TRUE(outcome.keys);
   EXPECT_EQ(outcome.keys->count, 1);
-  EXPECT_EQ(logged, "Terminal K001 was prepared with errors");
+
+  // A caller's area that is longer than the results gets blanks behind them.
+  std::array<Byte, sizeof(StartupResults) + 8> longer{};
+  monitor.run([&](Task& task) {
+    task.block().eibTrmId = "K001";
+    task.link("TBLINIT", longer);
+  });
+  EXPECT_EQ(longer[0], '2');
+  EXPECT_EQ(asText(longer).substr(sizeof(StartupResults)), std::string(8, ' '));
 }
 
 TEST(TerminalStartUp, LogsItsLinesAndStartsTheInitialTransaction) {
@@ -102,7 +97,6 @@ TEST(TerminalStartUp, LogsItsLinesAndStartsTheInitialTransaction) {
   Terminal terminal({.id = "K001"});
   terminal.waitFor("CEBRK001");
   EXPECT_TRUE(monitor.waitForLog("QRN1771I Initial transaction CEBR was started at terminal K001"));
-  EXPECT_TRUE(monitor.waitForLog("Terminal K001 was prepared with severe errors"));
   EXPECT_THAT(monitor.log(), AllOf(HasSubstr("QRN1787S"), HasSubstr("QRN1784W Keyboard OWN")));
 }
 
