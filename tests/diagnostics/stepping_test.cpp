@@ -184,14 +184,33 @@ TEST(Stepping, AbendsTheTaskOnRequestAndShowsThatOnce) {
   monitor.run([](Task& task) { EXPECT_EQ(firstItem(task), "no queue"); });
 }
 
-// An abend requested with no code typed takes the task's own, where it has one.
-TEST(Stepping, AbendsWithTheTasksOwnCodeWhenTheReplyIsLeftEmpty) {
+// An abend requested with no code typed takes the task's own, where it has one: on its abend display.
+TEST(Stepping, AbendsWithTheCodeTypedOrOnlyAtAnAbendWithTheTasksOwn) {
   HostedMonitor monitor = monitorWith({{"FAIL", [](Task& task) { task.abend("AEIM"); }}});
-  Terminal terminal;
-  EXPECT_THAT(stepTo(startWatched(terminal, "FAIL"), "KOVA ABEND").press(Aid::enter), Shows("ABEND : AEIM"));
-  EXPECT_THAT(terminal.press(Aid::pf12), Shows("ENTER ABEND CODE"));
-  EXPECT_THAT(terminal.press(Aid::pf12), Shows("ABNORMAL TASK TERMINATION"));
-  EXPECT_THAT(terminal.press(Aid::enter), Shows("failed with abend code AEIM"));
+  const struct {
+    bool atTheAbend;  // else at the command that abends
+    const char* typed;
+    const char* shown;
+  } kCases[] = {
+      {true, "", "failed with abend code AEIM"},
+      {true, "mine", "failed with abend code MINE"},
+      {false, "", "failed with abend code and its"},  // four blanks are a code of their own
+  };
+  for (const auto& [atTheAbend, typed, shown] : kCases) {
+    Terminal terminal;
+    stepTo(startWatched(terminal, "FAIL"), "KOVA ABEND");
+    if (atTheAbend) {
+      EXPECT_THAT(terminal.press(Aid::enter), Shows("ABEND : AEIM"));
+    }
+    EXPECT_THAT(terminal.press(Aid::pf12), Shows("ENTER ABEND CODE")) << typed;
+    if (*typed != '\0') terminal.type(typed);
+    // At the command, the requested abend is shown as it happens.
+    if (!atTheAbend) {
+      EXPECT_THAT(terminal.press(Aid::pf12), Shows("AN ABEND HAS OCCURRED"));
+    }
+    EXPECT_THAT(terminal.press(atTheAbend ? Aid::pf12 : Aid::enter), Shows("ABNORMAL TASK TERMINATION")) << typed;
+    EXPECT_THAT(terminal.press(Aid::enter), Shows(shown)) << atTheAbend << typed;
+  }
 }
 
 TEST(Stepping, ShowsAndChangesStorageAndTheInterfaceBlockWithinTheirBounds) {
