@@ -1,8 +1,6 @@
 #include "terminal/3270help/3270help.h"
 
-#include "terminal/stream/helpers.h"
-#include "terminal/stream/priority.h"
-
+// A definition that took other arguments than its entry of terminal/stream would not compile against the header.
 namespace kova::stream {
 
 extern "C" {
