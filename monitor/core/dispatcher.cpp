@@ -16,6 +16,16 @@ constexpr std::uint32_t kMaxTaskNumber = 9'999'999;
 
 }  // namespace
 
+std::string_view whyNotStarted(StartResult result) {
+  switch (result) {
+    case StartResult::started: return "it was started";
+    case StartResult::unknownTransaction: return "it is not defined";
+    case StartResult::remoteTransaction: return "it is defined to run on a partner system";
+    case StartResult::stopping: return "the monitor is shutting down";
+  }
+  return "";
+}
+
 struct Dispatcher::Worker {
   std::condition_variable wake;
   bool isIdle = false;
@@ -39,21 +49,23 @@ Dispatcher::~Dispatcher() {
 
 void Dispatcher::addBuiltIn(Name<4> tranId, std::function<void(Task&)> body) { builtIn_[tranId] = std::move(body); }
 
-bool Dispatcher::knows(Name<4> tranId) {
-  if (builtIn_.contains(tranId)) return true;
+// Whether the transaction may run here, before the monitor's own state is asked.
+StartResult Dispatcher::lookUp(Name<4> tranId) {
+  if (builtIn_.contains(tranId)) return StartResult::started;
   const auto transaction = monitor_.definitions().transaction(tranId);
-  return transaction && monitor_.definitions().isLocal(transaction->sysId);
+  if (!transaction) return StartResult::unknownTransaction;
+  return monitor_.definitions().isLocal(transaction->sysId) ? StartResult::started : StartResult::remoteTransaction;
 }
 
 StartResult Dispatcher::check(Name<4> tranId) {
-  if (!knows(tranId)) return StartResult::unknownTransaction;
+  if (const StartResult known = lookUp(tranId); known != StartResult::started) return known;
   const std::lock_guard lock(mutex_);
   return closed_ ? StartResult::stopping : StartResult::started;
 }
 
 StartResult Dispatcher::start(TaskStart start) {
   if (!start.body) {
-    if (!knows(start.tranId)) return StartResult::unknownTransaction;
+    if (const StartResult known = lookUp(start.tranId); known != StartResult::started) return known;
     if (const auto found = builtIn_.find(start.tranId); found != builtIn_.end()) start.body = std::ref(found->second);
   }
 

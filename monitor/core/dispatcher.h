@@ -6,13 +6,18 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "monitor/core/recycled_list.h"
 #include "monitor/core/task.h"
 
 namespace kova::monitor {
 
-enum class StartResult { started, unknownTransaction, stopping };
+// remoteTransaction: defined to run on a partner system, which this monitor does not route to.
+enum class StartResult { started, unknownTransaction, remoteTransaction, stopping };
+
+// For a log line: "it is not defined", and the like.
+std::string_view whyNotStarted(StartResult result);
 
 class Dispatcher {
  public:
@@ -22,7 +27,7 @@ class Dispatcher {
   // A transaction of the monitor's own, which needs no definition. Before the monitor starts.
   void addBuiltIn(Name<4> tranId, std::function<void(Task&)> body);
 
-  // What `start` would answer. A transaction that is defined as remote cannot run here, and counts as unknown.
+  // What `start` would answer. A transaction that is defined as remote cannot run here.
   StartResult check(Name<4> tranId);
 
   // Does not wait for the task. Unless it is started, its facility is neither attached nor detached.
@@ -39,7 +44,7 @@ class Dispatcher {
  private:
   struct Worker;
 
-  bool knows(Name<4> tranId);
+  StartResult lookUp(Name<4> tranId);
   void callWorkerAndUnlock(std::unique_lock<std::mutex>& lock);
   bool addWorker();
   void work(Worker& worker);

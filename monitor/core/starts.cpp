@@ -44,8 +44,7 @@ void Starts::release(PendingStart start) {
   if (termId.empty()) {
     const StartResult result = monitor_.dispatcher().start(taskFor(std::move(start)));
     if (result == StartResult::started) return;
-    logLine(fmt::format("Transaction {} was not started: {}", tranId.text(),
-                        result == StartResult::stopping ? "the monitor is shutting down" : "it is not defined"));
+    logLine(fmt::format("Transaction {} was not started: {}", tranId.text(), whyNotStarted(result)));
     return;
   }
   {

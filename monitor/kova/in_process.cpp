@@ -25,10 +25,6 @@ class Ending : public TaskState {
   InProcessMonitor::Ended ended_;
 };
 
-const char* refusal(StartResult result) {
-  return result == StartResult::stopping ? "the monitor is stopping" : "the transaction is not known";
-}
-
 }  // namespace
 
 InProcessMonitor::InProcessMonitor(const std::function<void(Monitor&)>& complete)
@@ -71,7 +67,7 @@ void InProcessMonitor::start(TaskStart start, Ended ended) {
     body(task);
   };
   if (const StartResult result = monitor_->dispatcher().start(std::move(start)); result != StartResult::started) {
-    throw std::runtime_error(fmt::format("Transaction {} did not start: {}", tranId.text(), refusal(result)));
+    throw std::runtime_error(fmt::format("Transaction {} did not start: {}", tranId.text(), whyNotStarted(result)));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "monitor/terminal/terminal.h"
 
+#include "monitor/core/definitions.h"
 #include "monitor/core/dispatcher.h"
 #include "monitor/core/monitor.h"
 #include "monitor/core/starts.h"
@@ -15,16 +16,24 @@ constexpr std::string_view kLogOff = "CESF LOGOFF";
 constexpr std::chrono::seconds kCleanUpTime{3};
 
 constexpr MessageId kUnknownTransaction = "QRN9001E";
+constexpr MessageId kRemoteTransaction = "QRN9003E";
 
 // A task that runs no program, so that the owner hears of an end whatever came of the input.
 TaskStart emptyTask() {
   return {.tranId = "", .body = [](Task&) {}};
 }
 
-TaskStart refusalOf(Name<4> tranId) {
-  return {.tranId = tranId, .body = [tranId](Task& task) {
-            task.facility<Dialogue>()->leaveNotice(messageRequest(kUnknownTransaction, tranId.text()));
-          }};
+// Names the partner of a transaction that is defined to run there; it may have been deleted meanwhile.
+MessageRequest refusalNotice(Monitor& monitor, Name<4> tranId, StartResult result) {
+  if (result == StartResult::remoteTransaction) {
+    if (const auto transaction = monitor.definitions().transaction(tranId); transaction && !transaction->sysId.empty())
+      return messageRequest(kRemoteTransaction, tranId.text(), transaction->sysId.text());
+  }
+  return messageRequest(kUnknownTransaction, tranId.text());
+}
+
+TaskStart refusalOf(Name<4> tranId, const MessageRequest& notice) {
+  return {.tranId = tranId, .body = [notice](Task& task) { task.facility<Dialogue>()->leaveNotice(notice); }};
 }
 
 }  // namespace
@@ -202,7 +211,8 @@ void Terminal::run(TaskStart start, std::optional<Input> input) {
   };
   const Name<4> tranId = start.tranId;
   StartResult result = dispatch(std::move(start));
-  if (result != StartResult::started && result != StartResult::stopping) result = dispatch(refusalOf(tranId));
+  if (result != StartResult::started && result != StartResult::stopping)
+    result = dispatch(refusalOf(tranId, refusalNotice(monitor_, tranId, result)));
   busy_ = result == StartResult::started;
 }
 

@@ -18,12 +18,15 @@ TEST(Dialogue, StartsTheTypedTransactionAndUpperCasesAsTheTerminalIsDefined) {
 }
 
 TEST(Dialogue, LeavesAMessageAndAUsableScreenAfterAnUnknownCodeOrAnAbend) {
+  define("transaction PRI2 remoteSystem=BBBB remoteName=RRRR");
   HostedMonitor monitor = monitorWith({{"ECHO", echo}, {"FAIL", [](Task& task) {
                                                           task.send("All went well");
                                                           task.abend("OOPS");
                                                         }}});
   Terminal terminal;
   EXPECT_THAT(terminal.run("NOPE"), Shows("QRN9001E Transaction NOPE is not defined"));
+  EXPECT_THAT(terminal.type("PRI2").press(Aid::enter),
+              Shows("QRN9003E Transaction PRI2 is defined to run on system BBBB and not on this one"));
   EXPECT_THAT(terminal.type("FAIL").press(Aid::enter), Shows("QRN9002E Transaction FAIL failed with abend code OOPS"));
   EXPECT_EQ(terminal.type("ECHO ON").press(Aid::enter).row(1), "<ECHO ON>");
   EXPECT_EQ(terminal.press(Aid::clear).press(Aid::pa1).press(Aid::enter).row(24), "");
