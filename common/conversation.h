@@ -51,7 +51,7 @@ struct ProtocolRequest {
   ConversationAction action;
   char flag;
   Reserved<4> reserved16;
-  Le32 logPosition;
+  Le32 logPosition;  // APPC: the error log's newest entry as the conversation began, or the last one taken
   Name<8> tpName;
   Name<10> userId;  // this and the password are in the partner's character set
   Name<10> password;

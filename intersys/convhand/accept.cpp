@@ -112,6 +112,7 @@ class Acceptance {
     block.flag = caller_.flag;
     block.tpId = incoming_.tpId;
     block.conversationId = incoming_.conversationId;
+    block.logPosition = caller_.logPosition;
     conversation_.moveTo(block);
   }
 

@@ -79,7 +79,11 @@ class Conversation {
 // A transaction program's name as APPC wants it, from its first characters in EBCDIC.
 appc::TpName tpNameOf(ConstBytes start);
 
-// Puts the text that the partner sent with its error into the block, as orders for a screen.
+// Notes in the block how far the error log reaches as its conversation begins.
+void markErrorLog(ConvRequest& block);
+
+// Puts the text that the partner sent with its error into the block, as orders for a screen. The log is shared
+// by every conversation, so only an entry written after the block's mark is taken, and each only once.
 void lookUpErrorText(ConvRequest& block);
 
 // Accepts an incoming conversation, hands it to a new task, and receives its first record for that task.

@@ -49,21 +49,34 @@ std::optional<ConstBytes> textOf(const ErrorLogEntry& entry, ConstBytes data) {
   return takeSubfield(data) ? takeSubfield(data) : std::nullopt;
 }
 
-// The newest of today's texts.
-std::optional<std::vector<Byte>> newestText() {
+std::optional<ErrorLogHeader> headerOf(const os::File& file) {
+  ErrorLogHeader header{};
+  return readAt(file, 0, bytesOf(header)) ? std::optional(header) : std::nullopt;
+}
+
+struct LoggedText {
+  std::uint32_t position;  // of its entry
+  std::vector<Byte> text;
+};
+
+// The newest of today's texts that lies beyond the mark.
+std::optional<LoggedText> newestTextAfter(std::uint32_t mark) {
   const os::DateTime now = os::dateTime();
   os::File file;
-  ErrorLogHeader header{};
-  if (file.open(kErrorLogPath) != Status::ok || !readAt(file, 0, bytesOf(header))) return std::nullopt;
+  if (file.open(kErrorLogPath) != Status::ok) return std::nullopt;
+  const std::optional<ErrorLogHeader> header = headerOf(file);
+  if (!header) return std::nullopt;
+  // A log that has begun anew since holds only newer entries.
+  if (header->newestPosition < mark) mark = 0;
 
-  std::uint32_t position = header.newestPosition;
-  for (std::vector<Byte> bytes(header.newestLength);
-       position >= kFirstErrorPosition && readAt(file, position, bytes);) {
+  std::uint32_t position = header->newestPosition;
+  for (std::vector<Byte> bytes(header->newestLength);
+       position > mark && position >= kFirstErrorPosition && readAt(file, position, bytes);) {
     const ErrorLogEntry* const entry = recordIn<ErrorLogEntry>(ConstBytes(bytes));
     if (entry == nullptr || entry->mark != ErrorLogEntry::kMark) break;
     if (entry->date.day != now.day || entry->date.month != now.month || entry->date.year != now.year) break;
     if (const auto text = textOf(*entry, ConstBytes(bytes).subspan(sizeof *entry)))
-      return std::vector(text->begin(), text->end());
+      return LoggedText{position, std::vector(text->begin(), text->end())};
     if (entry->previousLength == 0 || entry->previousLength > position) break;
     position -= entry->previousLength;
     bytes.resize(entry->previousLength);
@@ -73,14 +86,21 @@ std::optional<std::vector<Byte>> newestText() {
 
 }  // namespace
 
+void markErrorLog(ConvRequest& block) {
+  os::File file;
+  const std::optional<ErrorLogHeader> header = file.open(kErrorLogPath) == Status::ok ? headerOf(file) : std::nullopt;
+  block.logPosition = header ? header->newestPosition.value() : 0;
+}
+
 void lookUpErrorText(ConvRequest& block) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     os::sleep(kTimeToWrite);
-    std::optional<std::vector<Byte>> text = newestText();
-    if (!text) continue;
-    stream::toAscii(*text);
+    std::optional<LoggedText> found = newestTextAfter(block.logPosition);
+    if (!found) continue;
+    block.logPosition = found->position;  // an entry answers one failure
+    stream::toAscii(found->text);
     const std::size_t orders = copyBytes(block.dataArea(), kOrders);
-    block.dataLength = static_cast<std::uint32_t>(orders + copyBytes(block.dataArea().subspan(orders), *text));
+    block.dataLength = static_cast<std::uint32_t>(orders + copyBytes(block.dataArea().subspan(orders), found->text));
     block.action = ConversationAction::errorTextFound;
     return;
   }

@@ -26,11 +26,16 @@ State stateAfterConfirming(State state) {
   }
 }
 
+bool beginsConversation(Operation operation) {
+  return operation == Operation::allocate || operation == Operation::receiveAllocate;
+}
+
 }  // namespace
 
 Primary Conversation::execute(Vcb& vcb) {
   const VerbHeader& header = vcb.header;
   trace_.point(trace_class::kInnerEntry, "62B04", TraceWord::of(bytesOf(header)), partnerId());
+  if (beginsConversation(header.operation)) markErrorLog(*block_);
   APPC(&vcb.header);
   const Primary code = header.primary;
   secondary_ = header.secondary;

@@ -270,6 +270,32 @@ TEST_F(OutgoingConversation, BringsBackThePartnersErrorText) {
   EXPECT_EQ(exchange("ask", 8, nullptr).result, ConvResult::retryAllocation);
 }
 
+// The error log holds every partner's texts of the day; a failure shows only the one that came with it.
+TEST_F(OutgoingConversation, ShowsOnlyTheTextThatCameWithTheFailure) {
+  os::setClockSpeed(50);
+  const auto logData = [](std::string_view text) { return "005812E1 0002 0052" + ebcdicHex(padded(text, 80)); };
+  const std::string kOrders = "\x11\x29\x22\x1D\x20\x11\x5D\x21\x1D\x38";
+  const struct {
+    Message message;
+    std::string data;
+    ConversationAction action;
+    std::string text;
+  } kFailures[] = {
+      {Message::error, logData("QRN6201E The partner system has no connection for this LU"),
+       ConversationAction::errorTextFound, kOrders + "QRN6201E"},
+      {Message::abend, "", ConversationAction::exchange, ""},
+      {Message::error, logData("QRN6203E The partner system has no free session for this LU"),
+       ConversationAction::errorTextFound, kOrders + "QRN6203E"},
+  };
+  for (const auto& failure : kFailures) {
+    const Outcome outcome =
+        exchange("ask", 18, [&](Partner& partner) { partner.send(failure.message, fromHex(failure.data)); });
+    EXPECT_EQ(outcome.result, ConvResult::partnerError) << failure.data;
+    EXPECT_EQ(outcome.action, failure.action) << failure.data;
+    EXPECT_EQ(outcome.data, failure.text) << failure.data;
+  }
+}
+
 // A verb that a program builds itself is issued as it stands, and comes back as the subsystem left it.
 TEST(PassThrough, GivesBackTheVerbAsItWasLeft) {
   configure();

@@ -6,10 +6,13 @@
 
 #include "client/extapi16/call_entries.h"
 #include "common/resdefs/terminal_definitions.h"
+#include "common/service_request.h"
 #include "common/system_control.h"
 #include "common/trace_access.h"
 #include "examples/ship/conversation.h"
+#include "intersys/convhand/convhand.h"
 #include "platform/base/text.h"
+#include "terminal/stream/codes.h"
 #include "tests/support/hex.h"
 #include "tests/support/lan/systems.h"
 #include "tests/support/machine.h"
@@ -43,13 +46,14 @@ TEST(TwoMonitors, TheExampleShipsItsRequests) {
   EXPECT_EQ(far.stop(), 0);
 }
 
-TEST(TwoMonitors, TheExampleWorksOverAppcToo) {
-  const TwoSystems systems;
+// LUA here and LUB there, each with a connection whose id is the other's LU. Either lets partners start
+// transaction NONE too, which neither defines.
+void linkOverAppc(const TwoSystems& systems) {
   const auto setUp = [](const std::string& directory, Name<8> lu, const std::string& port, Name<8> partner,
                         const std::string& partnerPort) {
     writeFile(directory + "/kova.toml", "[appc]\nlu = '" + std::string(lu.text()) + "'\nlisten = '" + port +
-                                            "'\n[appc.partners]\n" + std::string(partner.text()) + " = '" +
-                                            partnerPort + "'\n");
+                                            "'\ntransactions = ['CPMI', 'NONE']\n[appc.partners]\n" +
+                                            std::string(partner.text()) + " = '" + partnerPort + "'\n");
     define(resdefs::recordOf(
         resdefs::ConnectionDefinition{.key = resdefs::makeKey(resdefs::Kind::terminal, partner.text(), "TEST"),
                                       .linkType = LinkType::appc,
@@ -62,9 +66,68 @@ TEST(TwoMonitors, TheExampleWorksOverAppcToo) {
   setUp(workDirectory(), "LUA", systems.nearPort, "LUB", systems.farPort);
   setUp(workPath("far"), "LUB", systems.farPort, "LUA", systems.nearPort);
   std::filesystem::copy(workPath("DATA"), workPath("far/DATA"));
+}
+
+TEST(TwoMonitors, TheExampleWorksOverAppcToo) {
+  const TwoSystems systems;
+  linkOverAppc(systems);
   const MonitorProcess near;
   const MonitorProcess far = TwoSystems::startFar();
   EXPECT_EQ(ship("LUB"), kFirstReport);
+}
+
+// What one exchange with a transaction of LUB gives back.
+struct Outcome {
+  ConvResult result;
+  ConversationAction action;
+  std::string data;
+};
+
+Outcome exchangeOverAppc(HostedMonitor& near, std::string_view transaction, const std::string& request) {
+  Outcome outcome{};
+  const std::string abend = near.run([&](command::Task& task) {
+    SvcRequest locate = serviceRequest(svc::kLocateSystem, Name<4>("LUB"));
+    ASSERT_EQ(callService(task.taskArea(), locate), SvcResult::done);
+    std::vector<Byte> memory(sizeof(ProtocolRequest) + 200);
+    ProtocolRequest& block =
+        *recordIn<ProtocolRequest>(Bytes(memory)) = {.size = static_cast<std::uint16_t>(memory.size()),
+                                                     .connection = locate.answer.as<ConnectionEntry>(),
+                                                     .state = ConversationState::reset,
+                                                     .action = ConversationAction::exchange,
+                                                     .flag = ProtocolRequest::kStarted,
+                                                     .partnerTpName = Name<4>(transaction)};
+    stream::toEbcdic(bytesOf(block.partnerTpName));
+    block.dataLength = copyBytes(block.dataArea(), fromHex(request));
+    const auto result = ConvResult{task.taskArea().appcProtocol.get()(&block, &task.taskArea(), &block)};
+    outcome = {result, block.action, std::string(asText(block.data()))};
+  });
+  EXPECT_EQ(abend, "");
+  return outcome;
+}
+
+// A partner's text in the error log is shown for the failure that it came with, and for no later one.
+TEST(TwoMonitors, AMirrorsAbendOverAppcShowsNoEarlierText) {
+  const TwoSystems systems;
+  linkOverAppc(systems);
+  HostedMonitor near;
+  const MonitorProcess far = TwoSystems::startFar();
+  os::setClockSpeed(50);
+  const testing::Matcher<std::string> refusal = StartsWith("\x11\x29\x22\x1D\x20\x11\x5D\x21\x1D\x38QRN6206E");
+
+  const Outcome refused = exchangeOverAppc(near, "NONE", "060640000000");
+  EXPECT_EQ(refused.result, ConvResult::partnerError);
+  EXPECT_EQ(refused.action, ConversationAction::errorTextFound);
+  EXPECT_THAT(refused.data, refusal);
+
+  const std::string read = "0D4306020000 06000000000000 000802C6C9D3C5C1";
+  for (const std::string& request :
+       {read + "0005084B31", std::string("0543060200"), read + "010408" + std::string(2 * 257, '4') + "0005060004"}) {
+    const Outcome abended = exchangeOverAppc(near, "CPMI", request);
+    EXPECT_EQ(abended.result, ConvResult::partnerError) << request;
+    EXPECT_EQ(abended.action, ConversationAction::exchange) << request;
+    EXPECT_EQ(abended.data, "") << request;
+  }
+  EXPECT_THAT(exchangeOverAppc(near, "NONE", "060640000000").data, refusal);
 }
 
 TEST(TwoMonitors, ManyConversationsShareOneSession) {
