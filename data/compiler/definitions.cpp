@@ -65,6 +65,7 @@ void fill(FileDefinition& file, Settings& settings) {
   file.segments.front().position = file.keyPosition;
   file.baseKeyNumber = 0;
   file.converted = YesNo::no;
+  file.reserved545 = {};
 }
 
 void fill(TemporaryQueueDefinition& queue, Settings& settings) {
@@ -123,11 +124,13 @@ void fill(TerminalDefinition& terminal, Settings& settings) {
   settings.text("keyboard", terminal.keyboard);
   settings.text("printer", terminal.printer, {});
   if (terminal.printer == "PRN") terminal.printer.chars.back() = '\0';
+  const bool hasPrinter = terminal.printer != Name<4>{};
   settings.choice(
       "printerClose", terminal.printerClose,
-      {{"never", PrinterClose::none}, {"taskEnd", PrinterClose::atTaskEnd}, {"formFeed", PrinterClose::atFormFeed}});
+      {{"never", PrinterClose::none}, {"taskEnd", PrinterClose::atTaskEnd}, {"formFeed", PrinterClose::atFormFeed}},
+      hasPrinter ? PrinterClose::atTaskEnd : PrinterClose::none);
   settings.text("serialPort", terminal.serialPort, {});
-  settings.text("lineSpeed", terminal.lineSpeed);
+  settings.digits("lineSpeed", terminal.lineSpeed, 99999);
   settings.choice("session", terminal.sessionKind, {{"any", '\0'}, {"window", TerminalDefinition::kWindowSession}});
   settings.text("permanentTransaction", terminal.permanentTransaction);
   terminal.initialTransaction.set(settings.yes("initialTransaction", true));

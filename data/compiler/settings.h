@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "common/resdefs/terminal_definitions.h"
 #include "data/compiler/source.h"
+#include "platform/base/text.h"
 
 namespace kova::data {
 
@@ -56,11 +58,19 @@ class Settings {
     field = static_cast<T>(setting ? setting->line.numberIn(setting->value, least, most) : otherwise);
   }
 
-  // Falls back on the first of the choices.
+  // Falls back on `otherwise`, or else on the first of the choices.
   template <class Value>
-  void choice(std::string_view word, Value& field, Choices<Value> choices) {
+  void choice(std::string_view word, Value& field, Choices<Value> choices,
+              std::type_identity_t<std::optional<Value>> otherwise = {}) {
     const std::optional<Setting> setting = take(word);
-    field = setting ? chosen(setting->line, setting->value, choices) : choices.begin()->second;
+    field = setting ? chosen(setting->line, setting->value, choices) : otherwise.value_or(choices.begin()->second);
+  }
+
+  // A number kept as all N digits, with leading zeros; zero bytes when it is absent.
+  template <std::size_t N>
+  void digits(std::string_view word, Name<N>& field, unsigned most) {
+    const std::optional<Setting> setting = take(word);
+    field = setting ? Name<N>(decimalDigits(setting->line.numberIn(setting->value, 0, most), N)) : Name<N>{};
   }
 
   bool yes(std::string_view word, bool otherwise);

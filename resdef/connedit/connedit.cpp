@@ -106,6 +106,9 @@ class Connections : public GroupedTable {
                    .nameMissing = "QRN4837E"},
       .badGroupVideo = Video::reverse,
       .rereadsBeforeChecks = true,
+
+      // An attach security letter that the kind does not use is stored as a zero byte.
+      .keepsTypingAfterWrite = true,
       .stepAfterAdd = kAdded,
   };
 

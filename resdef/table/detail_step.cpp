@@ -159,7 +159,7 @@ void Dialogue::add(const ResDefRecord& built) {
   }
   table_.completeWrite(built);
   state_.step = rules_.stepAfterAdd;
-  table_.show(built);
+  showWritten(built);
   report_.say(rules_.messages.added);
 }
 
@@ -173,8 +173,17 @@ void Dialogue::change(const ResDefRecord& built) {
     return report_.fail(table_.groupField(), rules_.messages.keyTaken, Video::plain);
   }
   table_.completeWrite(built);
-  table_.show(built);
+  showWritten(built);
   report_.say(rules_.messages.changed);
+}
+
+// So that ENTER with nothing changed finds the screen as it was, and the record equal to it.
+void Dialogue::showWritten(const ResDefRecord& written) {
+  if (rules_.keepsTypingAfterWrite) {
+    table_.remember(written);
+  } else {
+    table_.show(written);
+  }
 }
 
 void Dialogue::erase() {

@@ -49,6 +49,7 @@ class Dialogue {
   void prepareNextAdd();
   void add(const ResDefRecord& built);
   void change(const ResDefRecord& built);
+  void showWritten(const ResDefRecord& written);
   void erase();
   bool holdAsShown();
   [[nodiscard]] bool justAdded() const;

@@ -47,10 +47,14 @@ bool Table::isAsShown(const ResDefRecord& record) const {
 }
 
 void Table::show(const ResDefRecord& record) {
+  load(record);
+  remember(record);
+}
+
+void Table::remember(const ResDefRecord& record) {
   state.entryName = EntryName::of(record.key);
   copyPadded(saved.image, significantPart(record));
   clearMarks();
-  load(record);
   state.mapName = firstMap();
 }
 

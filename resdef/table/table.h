@@ -51,8 +51,9 @@ struct Rules {
   Video badGroupVideo = Video::plain;
   bool rereadsBeforeChecks = false;
   bool mapFailShowsList = false;
-  bool toggleKeepsMessage = false;  // PF10 shows it again in view and delete mode too
-  bool addMustBeFinished = false;   // the add screen takes no other action
+  bool toggleKeepsMessage = false;     // PF10 shows it again in view and delete mode too
+  bool addMustBeFinished = false;      // the add screen takes no other action
+  bool keepsTypingAfterWrite = false;  // a written record need not give back each value as it was typed
   Step stepAfterAdd = Step::second;
 };
 
@@ -175,6 +176,9 @@ class Table : public Context {
 
   // Makes this record the one that the detail screen is about.
   void show(const ResDefRecord& record);
+
+  // The same, but the screen goes on showing the values as they are.
+  void remember(const ResDefRecord& record);
   void forgetShown() { fillBytes(saved.image, 0); }
   void clearMarks() { std::ranges::fill(saved.marks, FieldStyle{}); }
 

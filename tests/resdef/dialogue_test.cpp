@@ -1,5 +1,6 @@
 // What all table programs have in common, mostly through CXPP.
 #include "common/resdefs/program_definitions.h"
+#include "common/resdefs/terminal_definitions.h"
 #include "platform/base/text.h"
 #include "tests/resdef/operator.h"
 #include "tests/support/hosted/hosted_monitor.h"
@@ -166,6 +167,38 @@ TEST_F(Tables, AnothersChangeWithdrawsTheQuestionBeforeADelete) {
   deleting.press(Aid::clear);
   EXPECT_EQ(deleting.enter(), "QRN4734I");
   EXPECT_THAT(storedRecords("OZP00"), SizeIs(1));
+}
+
+// What a new work directory holds is what the screens would have written, so ENTER on a change screen with
+// nothing changed goes on to the list, and writes nothing.
+TEST_F(Tables, EveryStartingDefinitionPassesUnchanged) {
+  struct Table {
+    Choice choice;
+    char kind;
+    char variant;  // at the variant's place, or 0 where the kind has none
+  };
+  constexpr std::size_t kVariantAt = offsetof(resdefs::TerminalDefinition, variant);
+  constexpr Table kTables[] = {{Choice::transactions, 'P', 0},  {Choice::programs, 'O', 0},
+                               {Choice::files, 'F', 0},         {Choice::terminals, 'T', 'T'},
+                               {Choice::connections, 'T', 'S'}, {Choice::queues, 'Q', 0}};
+  std::size_t tried = 0;
+  for (const Table& table : kTables) {
+    Operator person(table.choice);
+    for (const std::string& before : storedRecords(std::string(1, table.kind))) {
+      if (table.variant != 0 && before[kVariantAt] != table.variant) continue;
+      const std::string key = before.substr(0, sizeof(ResDefKey));
+      SCOPED_TRACE(key);
+      person.open(Action::update, trimmed(key.substr(1, 12)), trimmed(key.substr(13)));
+      EXPECT_EQ(person.enter(), "");
+      EXPECT_EQ(storedRecord(key), before);
+      if (!person.onList()) {
+        ADD_FAILURE() << "Not back on the list:\n" << person;
+        person.press(Aid::pf3);
+      }
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 50U);
 }
 
 TEST_F(Tables, ALookUpStaysWithinItsKind) {

@@ -74,6 +74,29 @@ TEST_F(Links, ConnectionFieldsAreChecked) {
   EXPECT_EQ(storedRecord("TSYSD").substr(81, 8), "FAR     ");
 }
 
+// A NetBIOS connection takes any letter for its attach security, and stores an unknown one as a zero byte,
+// which would read back as a field left empty.
+TEST_F(Links, AWrittenConnectionKeepsWhatTheScreenShowed) {
+  Operator person(Choice::connections);
+  person.open(Action::add, "NN02", "GRPB");
+  ASSERT_EQ(person.enter({{"Kind", "NETB"}, {"Attach security", "X"}}), "");
+  EXPECT_EQ(person.enter({{"Adapter", "0"}, {"Partner system", "SYSC"}}), "QRN4829I");
+  EXPECT_EQ(storedRecord("TNN02")[99], '\0');
+  EXPECT_EQ(person.value("Attach security"), "X");
+  EXPECT_EQ(person.enter(), "");
+  EXPECT_THAT(person, Shows("ENTER goes on to the settings"));
+  EXPECT_EQ(person.value("Attach security"), "X");
+
+  person.press(Aid::pf3);
+  person.open(Action::update, "NN02", "GRPB");
+  EXPECT_EQ(person.enter({{"Attach security", "X"}, {"Sessions", "3"}}), "QRN4830I");
+  EXPECT_EQ(person.value("Attach security"), "X");
+  const std::string changed = storedRecord("TNN02");
+  EXPECT_EQ(person.enter(), "");
+  EXPECT_TRUE(person.onList());
+  EXPECT_EQ(storedRecord("TNN02"), changed);
+}
+
 TEST_F(Links, ATerminalAndAConnectionWithOneKeyAreKeptApart) {
   define("terminal TWIN\n");
   storeRecord(tcpConnection("TWIN", "TEST"));
