@@ -95,5 +95,28 @@ TEST(FunctionCodes, TakeTheNameFromTheFirstLineOfTheCommand) {
   for (const auto& [line, code] : kCases) EXPECT_EQ(watch::functionCodeOfLine(line).view(), code) << line;
 }
 
+// ISSUE COPY, a WAIT that names nothing, and a HANDLE AID whose list goes on in a further command.
+void issueNamedCommands(Task& task) {
+  task.issue(Command::issue, "              C ", {}, command::kAnyCondition);
+  task.issue(Command::wait, "", {}, command::kAnyCondition);
+  task.block().continuation = Continuation::more;
+  task.block().setBigEndianCount(1);
+  task.issue(Command::handle, "      1", {HandlePair{0, 1}.asSlot()}, command::kAnyCondition);
+}
+
+// Before a command runs, its first line names it; afterwards, the command as it was intercepted.
+TEST(FunctionCodes, StandOnTheDisplaysOfTheCommandsThatTheyName) {
+  HostedMonitor monitor = monitorWith({{"CODE", issueNamedCommands}});
+  Terminal terminal;
+  EXPECT_THAT(stepTo(startWatched(terminal, "CODE"), "EXEC KOVA ISSUE COPY"), Shows("X'040A'"));
+  EXPECT_THAT(terminal.press(Aid::pf5).press(Aid::pf4), AllOf(Shows("EXEC INTERFACE BLOCK"), Shows("X'040A'")));
+  EXPECT_THAT(overtype(terminal.press(Aid::enter), "EXEC KOVA", "NOP"), AllOf(Shows("NOOP"), Shows("X'0000'")));
+  EXPECT_THAT(terminal.press(Aid::enter), AllOf(Shows("COMMAND NOT EXECUTED"), Shows("X'040A'")));
+
+  EXPECT_THAT(stepTo(terminal, "EXEC KOVA WAIT"), Shows("X'0000'"));
+  EXPECT_THAT(stepTo(terminal, "EXEC KOVA HANDLE AID   (CONTINUED)"), Shows("X'0206'"));
+  stepToEnd(terminal);
+}
+
 }  // namespace
 }  // namespace kova::test
