@@ -1,11 +1,10 @@
 #include "cmdtools/cmdwatch/stop.h"
 
-#include "common/function_code.h"
+#include "cmdtools/watcharea/function_codes.h"
 
 namespace kova::watch {
 namespace {
 
-constexpr std::uint16_t kIgnoreCondition = 0x020A;
 constexpr unsigned kBlockPages = 3;
 
 }  // namespace
@@ -19,10 +18,12 @@ bool Stop::accepts(Verdict verdict) {
   return verdict == Verdict::accepted;
 }
 
+// Before a command runs, the code follows its first line, so a command replaced by NOOP has none; once it has run,
+// it is the code of the command as it was intercepted.
 std::string Stop::functionCode() const {
-  Be16 code = area.event == Event::programStart ? 0 : functionCodeOf(command(), watched.options);
-  if (area.isAtCommand() && area.savedCommandLine.view().starts_with("EXEC KOVA IGNORE")) code = kIgnoreCondition;
-  return hexLiteral(bytesOf(code));
+  const TextLine& line = area.event == Event::beforeCommand ? area.lines[0] : area.savedCommandLine;
+  const FunctionCode code = area.event == Event::programStart ? kNoFunctionCode : functionCodeOfLine(line.view());
+  return "X'" + std::string(code.view()) + '\'';
 }
 
 Switch& Stop::hexSwitch() const {
