@@ -78,6 +78,17 @@ TEST(TwoMonitors, AStopEndsTheSessionsQuietlyOnBothSides) {
   EXPECT_THAT(step, testing::Not(HasSubstr("80M31/"))) << step;
 }
 
+// What the link's end adds to the log comes before the monitor says that it has stopped.
+TEST(TwoMonitors, AStoppedMonitorHasTheLastWord) {
+  const TwoSystems systems;
+  define("system SET sysName=SYSA sysId=AAAA statistics=yes");
+  MonitorProcess near;
+  EXPECT_THAT(ship("BBBB"), StartsWith("The conversation failed with result 8"));
+  EXPECT_EQ(near.stop(), 0);
+  EXPECT_THAT(near.log(), ContainsRegex("The LAN link served [0-9]+ requests while statistics notes were on\n"
+                                        "[-0-9: ]+ System SYSA has stopped\n$"));
+}
+
 TEST(TwoMonitors, TheExampleWorksOverAppcToo) {
   const TwoSystems systems;
   const auto setUp = [](const std::string& directory, Name<8> lu, const std::string& port, Name<8> partner,
