@@ -372,7 +372,7 @@ void tick(Links& links) {
   NbAdapter& adapter = links.adapter(0);
   adapter.probe();
   if (adapter.state() == NbAdapter::State::failed) {
-    links.abandon(0);
+    links.abandon(0, Links::Ending::hangUp);
     adapter.recover();
   } else if (!adapter.isListening()) {
     adapter.listen();
@@ -408,7 +408,7 @@ void run(Input input) {
     monitor.drain(links);
   }
 
-  links.abandon(0);
+  links.abandon(0, Links::Ending::adapterStops);
   monitor.drain(links);
   links.adapter(0).stop();
   expect(monitor.allAnswered());

@@ -197,8 +197,8 @@ bool NbAdapter::keepOutstanding(NbPoolNcb& block, NbqRequest& owner, const Ncb& 
   const bool listens = command.command == Command::listen;
   owner = {.self = addressOf(owner), .origin = listens ? NbqOrigin::listen : NbqOrigin::completion, .adapter = number_};
   assign(block, owner);
-  if (listens) return issue(owner, NbqCode::sessionArrived, Priority::listen, command);
-  return issue(owner, NbqCode::messageReceived, Priority::receive, command);
+  if (listens) return issue(owner, NbqCode::sessionArrived, Priority::listen, command) == Code::ok;
+  return issue(owner, NbqCode::messageReceived, Priority::receive, command) == Code::ok;
 }
 
 void NbAdapter::assign(NbPoolNcb& block, NbqRequest& owner) {
@@ -228,10 +228,11 @@ Ncb NbAdapter::giveBack(NbqRequest& request) {
 
 bool NbAdapter::call(NbqRequest& request, Name<8> partner) {
   return issue(request, NbqCode::callDone, Priority::receive,
-               {.command = Command::call, .callName = netName(kSystemPrefix, partner), .name = names_.front()});
+               {.command = Command::call, .callName = netName(kSystemPrefix, partner), .name = names_.front()}) ==
+         Code::ok;
 }
 
-bool NbAdapter::send(NbqRequest& request, NbqCode next, Far<> first, std::size_t firstLength, std::size_t dataLength) {
+Code NbAdapter::send(NbqRequest& request, NbqCode next, Far<> first, std::size_t firstLength, std::size_t dataLength) {
   Ncb ncb{.command = dataLength == 0 ? Command::send : Command::chainSend,
           .lsn = request.lsn,
           .buffer = first,
@@ -241,27 +242,27 @@ bool NbAdapter::send(NbqRequest& request, NbqCode next, Far<> first, std::size_t
   // The partner could not receive more, and would end the session under every other conversation.
   if (firstLength + dataLength <= kLongestMessage) return issue(request, next, Priority::step, ncb);
   giveBack(request);
-  return false;
+  return Code::badBuffer;
 }
 
-bool NbAdapter::issue(NbqRequest& owner, NbqCode next, Priority priority, Ncb command) {
+Code NbAdapter::issue(NbqRequest& owner, NbqCode next, Priority priority, Ncb command) {
   NbPoolNcb& block = *owner.ncb.as<NbPoolNcb>().get();
   command.post = postLoan_.entry<netbios::PostRoutine>();
   block.ncb = command;
   block.priority = priority;
   owner.code = next;
-  if (run(block.ncb) == Code::ok) return true;
-  giveBack(owner);
-  return false;
+  const Code code = run(block.ncb);
+  if (code != Code::ok) giveBack(owner);
+  return code;
 }
 
-bool NbAdapter::sendAndWait(Byte lsn, ConstBytes message) const {
+Code NbAdapter::sendAndWait(Byte lsn, ConstBytes message) const {
   const Loan loan(message);
   Ncb ncb{.command = Command::sendAndWait,
           .lsn = lsn,
           .buffer = loan.address(),
           .length = static_cast<std::uint16_t>(message.size())};
-  return run(ncb) == Code::ok;
+  return run(ncb);
 }
 
 void NbAdapter::hangUp(Byte lsn) const {

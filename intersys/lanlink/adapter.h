@@ -54,11 +54,13 @@ class NbAdapter {
   // Takes the block from a request whose command has ended, and tells what became of that.
   netbios::Ncb giveBack(NbqRequest& request);
 
-  // With the request's block. False when the command is refused; otherwise the request comes back as `next`.
+  // With the request's block, which a refusal gives back: false, or the code of the refusal. Otherwise the request
+  // comes back as `next`.
   bool call(NbqRequest& request, Name<8> partner);
-  bool send(NbqRequest& request, NbqCode next, Far<> first, std::size_t firstLength, std::size_t dataLength = 0);
+  netbios::Code send(NbqRequest& request, NbqCode next, Far<> first, std::size_t firstLength,
+                     std::size_t dataLength = 0);
 
-  bool sendAndWait(Byte lsn, ConstBytes message) const;
+  netbios::Code sendAndWait(Byte lsn, ConstBytes message) const;
   void hangUp(Byte lsn) const;
 
  private:
@@ -83,7 +85,7 @@ class NbAdapter {
   bool readNodeAddress();
   bool addNames();
   void assign(NbPoolNcb& block, NbqRequest& owner);
-  bool issue(NbqRequest& owner, NbqCode next, Priority priority, netbios::Ncb command);
+  netbios::Code issue(NbqRequest& owner, NbqCode next, Priority priority, netbios::Ncb command);
   bool keepOutstanding(NbPoolNcb& block, NbqRequest& owner, const netbios::Ncb& command);
 
   [[nodiscard]] netbios::NetName localName(std::string_view prefix) const;

@@ -100,8 +100,10 @@ void Links::handOver(NbConversation& conversation, NbqRequest& receiver, ConstBy
 // False when it could not be sent, and the session has been ended.
 bool Links::sendEnd(NbSession& session, std::uint16_t number) {
   host_.trace().point(trace_class::kModuleEvent, "82M30", session.ticket.index, number);
-  if (adapter(session.adapter).sendAndWait(session.lsn, bytesOf(NbEnd{{MessageType::end, number}}))) return true;
-  endSession(session);
+  const netbios::Code sent =
+      adapter(session.adapter).sendAndWait(session.lsn, bytesOf(NbEnd{{MessageType::end, number}}));
+  if (sent == netbios::Code::ok) return true;
+  endSession(session, endingAfter(sent));
   return false;
 }
 

@@ -73,11 +73,11 @@ void Links::sendBind(NbqRequest& request) {
   enter(*session, request.lsn);
   session->phase = Phase::sendingBind;
   through.takeNcb(request);  // the one that has just been given back
-  const bool taken = session->level == 1
-                         ? sendHeader(request, NbqCode::bindSent,
-                                      bytesOf(NbBind1{NbBind1::kVersion, localName(request.adapter), request.attach}))
-                         : sendHeader(request, NbqCode::bindSent, bytesOf(bindFor(request)));
-  if (!taken) failCall(request);
+  const netbios::Code refusal =
+      session->level == 1 ? sendHeader(request, NbqCode::bindSent,
+                                       bytesOf(NbBind1{NbBind1::kVersion, localName(request.adapter), request.attach}))
+                          : sendHeader(request, NbqCode::bindSent, bytesOf(bindFor(request)));
+  if (refusal != netbios::Code::ok) failCall(request, endingAfter(refusal));
 }
 
 Name<8> Links::localName(Byte adapterNumber) {
@@ -98,10 +98,10 @@ NbBind2 Links::bindFor(const NbqRequest& request) {
   return bind;
 }
 
-void Links::failCall(NbqRequest& request) {
+void Links::failCall(NbqRequest& request, Ending ending) {
   if (NbSession* const session = sessions_.find(request.session)) {
     for (NbqRequest* const other : std::exchange(session->partner->waiting, {})) answer(*other, NbqResult::callFailed);
-    endSession(*session);
+    endSession(*session, ending);
   }
   answer(request, NbqResult::callFailed);
 }

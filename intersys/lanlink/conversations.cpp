@@ -66,7 +66,7 @@ void Links::sendAttach(NbqRequest& request) {
   if (!adapter(request.adapter).takeNcb(request)) return;
 
   const NbAttachHeader header{{MessageType::attach, conversation->number}, request.dataLength, request.attach};
-  if (sendHeader(request, NbqCode::attachSent, bytesOf(header), request.dataLength)) return;
+  if (sendHeader(request, NbqCode::attachSent, bytesOf(header), request.dataLength) == netbios::Code::ok) return;
   endConversation(*conversation, Tell::nobody);
   answer(request, NbqResult::sessionFailed);
 }
@@ -102,10 +102,10 @@ void Links::sendData(NbqRequest& request) {
 
   const NbData1Header level1{static_cast<std::uint16_t>(request.lastFlag), request.dataLength};
   const NbData2Header level2{{MessageType::data, conversation->number}, request.dataLength, request.lastFlag};
-  const bool taken = conversation->session->level == 1
-                         ? sendHeader(request, NbqCode::headerSent, bytesOf(level1))
-                         : sendHeader(request, NbqCode::dataSent, bytesOf(level2), request.dataLength);
-  if (!taken) failSend(request);
+  const netbios::Code refusal = conversation->session->level == 1
+                                    ? sendHeader(request, NbqCode::headerSent, bytesOf(level1))
+                                    : sendHeader(request, NbqCode::dataSent, bytesOf(level2), request.dataLength);
+  if (refusal != netbios::Code::ok) failSend(request, refusal);
 }
 
 void Links::sendLevel1Data(NbqRequest& request) {
@@ -113,7 +113,8 @@ void Links::sendLevel1Data(NbqRequest& request) {
   if (request.dataLength == 0) return answer(request, NbqResult::done);
   NbAdapter& through = adapter(request.adapter);
   through.takeNcb(request);  // the header's
-  if (!through.send(request, NbqCode::level1DataSent, request.data, request.dataLength)) failSend(request);
+  const netbios::Code refusal = through.send(request, NbqCode::level1DataSent, request.data, request.dataLength);
+  if (refusal != netbios::Code::ok) failSend(request, refusal);
 }
 
 void Links::finishData(NbqRequest& request) {
@@ -123,9 +124,14 @@ void Links::finishData(NbqRequest& request) {
   answer(request, NbqResult::done);
 }
 
-void Links::failSend(NbqRequest& request) {
-  if (NbConversation* const conversation = conversations_.find(request.conversation))
+// A session that NetBIOS has already ended takes all its conversations with it, and the partner hears nothing.
+void Links::failSend(NbqRequest& request, netbios::Code refusal) {
+  NbConversation* const conversation = conversations_.find(request.conversation);
+  if (conversation != nullptr && endingAfter(refusal) == Ending::alreadyEnded) {
+    endSession(*conversation->session, Ending::alreadyEnded);
+  } else if (conversation != nullptr) {
     endConversation(*conversation, Tell::partner);
+  }
   answer(request, NbqResult::sessionFailed);
 }
 

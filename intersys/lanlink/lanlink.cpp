@@ -56,7 +56,7 @@ class Transport {
     keeper = {};
     const std::scoped_lock lock(mutex_);
     if (links_.adapter(number).state() == NbAdapter::State::stopped) return;
-    links_.abandon(number);
+    links_.abandon(number, Links::Ending::adapterStops);
     links_.adapter(number).stop();
   }
 
@@ -106,7 +106,7 @@ class Transport {
     NbAdapter& adapter = links_.adapter(number);
     adapter.probe();
     if (adapter.state() == NbAdapter::State::failed) {
-      links_.abandon(number);
+      links_.abandon(number, Links::Ending::hangUp);
       adapter.recover();
       return kShortTick;
     }

@@ -71,7 +71,7 @@ void Links::takeMessage(NbqRequest& owner) {
     const ConstBytes message = slice(ncb.buffer.reach(), 0, ncb.length);
     host_.trace().point(trace_class::kModuleEvent, "82M01", session->ticket.index, message.size());
     if (ncb.finalCode != netbios::Code::ok) {
-      endSession(*session);
+      endSession(*session, endingAfter(ncb.finalCode));
     } else if (session->level == 0) {
       takeBind(*session, message);
     } else if (session->level == 1) {
@@ -111,28 +111,35 @@ void Links::takeAdapterFailure(NbqRequest& request) {
   answer(request, NbqResult::sessionFailed);
 }
 
-void Links::abandon(Byte adapterNumber) {
+void Links::abandon(Byte adapterNumber, Ending ending) {
   const auto runsOverIt = [&](const NbSession& session) { return session.adapter == adapterNumber; };
   adapter(adapterNumber).fail();
   const std::vector<NbqRequest*> orphans = adapter(adapterNumber).withdraw();
-  while (NbSession* const session = sessions_.findIf(runsOverIt)) endSession(*session);
+  while (NbSession* const session = sessions_.findIf(runsOverIt)) endSession(*session, ending);
   for (NbqRequest* const request : orphans) answer(*request, NbqResult::sessionFailed);
 }
 
 // With the request's block, which is given back on failure. `dataLength` bytes of its data follow the header.
-bool Links::sendHeader(NbqRequest& request, NbqCode next, ConstBytes header, std::size_t dataLength) {
+netbios::Code Links::sendHeader(NbqRequest& request, NbqCode next, ConstBytes header, std::size_t dataLength) {
   copyBytes(request.workBuffer.reach(), header);
   return adapter(request.adapter).send(request, next, request.workBuffer, header.size(), dataLength);
 }
 
 // The session, if the request's send has succeeded. Otherwise the session is ended and the request answered.
 NbSession* Links::finishSend(NbqRequest& request) {
-  const bool sent = adapter(request.adapter).giveBack(request).finalCode == netbios::Code::ok;
+  const netbios::Code outcome = adapter(request.adapter).giveBack(request).finalCode;
   NbSession* const session = sessions_.find(request.session);
-  if (sent && session != nullptr) return session;
-  if (session != nullptr) endSession(*session);
+  if (outcome == netbios::Code::ok && session != nullptr) return session;
+  if (session != nullptr) endSession(*session, endingAfter(outcome));
   answer(request, NbqResult::sessionFailed);
   return nullptr;
+}
+
+// These say that the session is over, or was never there.
+Links::Ending Links::endingAfter(netbios::Code code) {
+  using netbios::Code;
+  const bool isOver = code == Code::noSuchSession || code == Code::sessionClosed || code == Code::sessionFailed;
+  return isOver ? Ending::alreadyEnded : Ending::hangUp;
 }
 
 }  // namespace kova::lanlink

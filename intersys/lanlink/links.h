@@ -16,8 +16,15 @@ class Links {
 
   [[nodiscard]] NbAdapter& adapter(Byte number) { return adapters_[number % netbios::kAdapterCount]; }
 
+  // Why a session ends, which decides what is still to be done about it.
+  enum class Ending {
+    hangUp,        // NetBIOS still holds it
+    alreadyEnded,  // NetBIOS has said that it is over, and would refuse a HANG UP
+    adapterStops,  // hung up, and a partner that goes with it is not logged: the link is ending
+  };
+
   // Ends all that runs over the adapter, before it is reset.
-  void abandon(Byte adapterNumber);
+  void abandon(Byte adapterNumber, Ending ending);
 
  private:
   static constexpr std::uint16_t kMostSessions = 509;
@@ -32,14 +39,15 @@ class Links {
   void takeMessage(NbqRequest& owner);
   void takeLevel2Message(NbSession& session, ConstBytes message);
   void takeAdapterFailure(NbqRequest& request);
-  bool sendHeader(NbqRequest& request, NbqCode next, ConstBytes header, std::size_t dataLength = 0);
+  netbios::Code sendHeader(NbqRequest& request, NbqCode next, ConstBytes header, std::size_t dataLength = 0);
   NbSession* finishSend(NbqRequest& request);
+  static Ending endingAfter(netbios::Code code);
 
   // calling.cpp: sessions that this side begins
   void connect(NbqRequest& request);
   void call(NbqRequest& request);
   void sendBind(NbqRequest& request);
-  void failCall(NbqRequest& request);
+  void failCall(NbqRequest& request, Ending ending = Ending::hangUp);
   void finishBind(NbqRequest& request);
   void takeBindReply(NbSession& session, BindStatus status);
   [[nodiscard]] NbBind2 bindFor(const NbqRequest& request);
@@ -58,8 +66,8 @@ class Links {
   NbPartner* partnerNamed(Name<8> name);
   NbSession*& directoryEntry(Byte adapterNumber, Byte lsn);
   void enter(NbSession& session, Byte lsn);
-  void endSession(NbSession& session);
-  void losePartner(NbPartner& partner);
+  void endSession(NbSession& session, Ending ending = Ending::hangUp);
+  void losePartner(NbPartner& partner, Ending ending);
   void release(NbqRequest& request);
   void disconnect(NbqRequest& request);
 
@@ -72,7 +80,7 @@ class Links {
   void sendData(NbqRequest& request);
   void sendLevel1Data(NbqRequest& request);
   void finishData(NbqRequest& request);
-  void failSend(NbqRequest& request);
+  void failSend(NbqRequest& request, netbios::Code refusal);
   void receive(NbqRequest& request);
   void free(NbqRequest& request);
   NbConversation* beginConversation(NbSession& session, std::uint16_t number, bool here);

@@ -60,7 +60,8 @@ void Links::takeLevel1Bind(NbSession& session, const NbBind1& bind) {
   if (conversation != nullptr) conversation->attach = bind.attach;
   const bool accepted = conversation != nullptr && host_.notify(NoticeKind::newConversation, conversation->ticket);
   const Le16 reply = accepted ? NbBind1::kAccepted : NbBind1::kRefused;
-  if (!adapter(session.adapter).sendAndWait(session.lsn, bytesOf(reply)) || !accepted) endSession(session);
+  const netbios::Code sent = adapter(session.adapter).sendAndWait(session.lsn, bytesOf(reply));
+  if (sent != netbios::Code::ok || !accepted) endSession(session, endingAfter(sent));
 }
 
 void Links::accept(NbqRequest& request) {
@@ -143,8 +144,9 @@ void Links::sendBindReply(NbqRequest& request) {
     partner.connecting = false;
     wakeWaiting(partner);
   }
-  if (sendHeader(request, NbqCode::bindReplySent, bytesOf(reply))) return;
-  endSession(*session);
+  const netbios::Code refusal = sendHeader(request, NbqCode::bindReplySent, bytesOf(reply));
+  if (refusal == netbios::Code::ok) return;
+  endSession(*session, endingAfter(refusal));
   answer(request, NbqResult::sessionFailed);
 }
 

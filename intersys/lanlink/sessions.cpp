@@ -28,18 +28,18 @@ void Links::enter(NbSession& session, Byte lsn) {
 
   // The number has been given anew, so its last holder has ended and must not be hung up.
   if (NbSession* const former = std::exchange(directoryEntry(session.adapter, lsn), nullptr)) {
-    former->lsn = 0;
-    endSession(*former);
+    endSession(*former, Ending::alreadyEnded);
   }
   session.lsn = lsn;
   directoryEntry(session.adapter, lsn) = &session;
 }
 
-void Links::endSession(NbSession& session) {
+// A session that is still calling has no number yet, and nothing to hang up.
+void Links::endSession(NbSession& session, Ending ending) {
   host_.trace().point(trace_class::kModuleEvent, "84M02", session.ticket.index, session.lsn);
   NbAdapter& through = adapter(session.adapter);
   while (!session.conversations.empty()) dropConversation(*session.conversations.back());
-  if (session.lsn != 0) through.hangUp(session.lsn);
+  if (session.lsn != 0 && ending != Ending::alreadyEnded) through.hangUp(session.lsn);
   directoryEntry(session.adapter, session.lsn) = nullptr;
 
   // In any earlier phase the opener is under a command, and learns of the end when that is over.
@@ -48,13 +48,13 @@ void Links::endSession(NbSession& session) {
     if (session.phase != NbSession::Phase::up) partner->connecting = false;
     wakeWaiting(*partner);
     std::erase(partner->sessions, &session);
-    if (partner->sessions.empty()) losePartner(*partner);
+    if (partner->sessions.empty()) losePartner(*partner, ending);
   }
   sessions_.giveBack(session);
   if (through.state() == NbAdapter::State::ready) through.listen();
 }
 
-void Links::losePartner(NbPartner& partner) {
+void Links::losePartner(NbPartner& partner, Ending ending) {
   host_.trace().pointWith(trace_class::kModuleEvent, "84M03", bytesOf(partner.link.name));
   partner.released = true;
   if (partner.kind == Kind::installed) {
@@ -66,7 +66,7 @@ void Links::losePartner(NbPartner& partner) {
       successor->kind = std::exchange(partner.kind, Kind::known);
     } else {
       host_.remove(partner.link.sysId);
-      host_.log(kPartnerGone, partner.link.name);
+      if (ending != Ending::adapterStops) host_.log(kPartnerGone, partner.link.name);
     }
   }
   if (partner.kind == Kind::known || !host_.notify(NoticeKind::partnerLost, partner.ticket))

@@ -108,10 +108,16 @@ Monitor::Monitor() : core_(std::make_unique<Core>(*this)) {
 }
 
 Monitor::~Monitor() {
+  endComponents();
+  publishPhase(global(), MonitorPhase::absent);
+}
+
+// Last to first, and then the queues, whose readers serve all that was written to them before.
+void Monitor::endComponents() {
+  if (!core_->queues) return;
   core_->queues->stopServing();
   while (!components_.empty()) components_.pop_back();
   core_->queues.reset();
-  publishPhase(global(), MonitorPhase::absent);
 }
 
 void Monitor::fillAreas() {
@@ -152,6 +158,9 @@ void Monitor::run(const std::function<void()>& whenReady) {
   }
   logLine(fmt::format("System {} is shutting down", global().sysName.text()));
   shutDown();
+
+  // The components may still log as they end.
+  endComponents();
   logLine(fmt::format("System {} has stopped", global().sysName.text()));
 }
 

@@ -93,6 +93,7 @@ class Monitor {
   void startUp();
   void shutDown();
   void waitForTasks();
+  void endComponents();
 
   std::unique_ptr<Core> core_;
   std::vector<std::unique_ptr<Component>> components_;

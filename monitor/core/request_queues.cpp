@@ -1,7 +1,5 @@
 #include "monitor/core/request_queues.h"
 
-#include <fmt/core.h>
-
 #include <mutex>
 
 #include "common/log_element.h"
@@ -10,7 +8,6 @@
 #include "monitor/core/monitor.h"
 #include "monitor/core/required.h"
 #include "monitor/core/services.h"
-#include "platform/base/text.h"
 #include "platform/ipc/memory.h"
 
 namespace kova::monitor {
@@ -128,10 +125,8 @@ void RequestQueues::takeLogElement(const os::QueueElement& element) {
 
   const auto& [first, second, third] = message->inserts;
   MessageRequest request = messageRequest(message->msgId, first.text(), second.text(), third.text());
-  if (serving_ && monitor_.formatMessage) monitor_.formatMessage(request);
-  logLine(request.succeeded()
-              ? fmt::format("{} {}", request.reply.id.text(), trimmed(request.reply.text.text()))
-              : fmt::format("{} {} {} {}", message->msgId.text(), first.text(), second.text(), third.text()));
+  messages_.answer(request);
+  logLine(loggedLine(request));
 }
 
 }  // namespace kova::monitor

@@ -5,6 +5,7 @@
 #include <shared_mutex>
 #include <vector>
 
+#include "monitor/core/message_file.h"
 #include "platform/ipc/queue.h"
 #include "platform/process/thread.h"
 
@@ -32,6 +33,7 @@ class RequestQueues {
   Monitor& monitor_;
   std::shared_mutex mutex_;  // shared while a request is served
   bool serving_ = true;
+  MessageFile messages_;  // the log's own, since it is read until the end, when message support has gone
   os::Queue interval_;
   os::Queue global_;
   os::Queue log_;

@@ -2,10 +2,8 @@
 
 #include <cstddef>
 
-#include "common/message_text.h"
 #include "monitor/core/command_table.h"
 #include "monitor/core/log.h"
-#include "platform/base/text.h"
 
 namespace kova::monitor {
 namespace {
@@ -15,28 +13,21 @@ constexpr Option kToConsole{11, 'C'};
 
 }  // namespace
 
-MessageSupport::MessageSupport(Monitor& monitor) : file_(kMessageFile) {
-  monitor.formatMessage = [this](MessageRequest& request) { answer(request); };
+MessageSupport::MessageSupport(Monitor& monitor) {
+  monitor.formatMessage = [this](MessageRequest& request) { file_.answer(request); };
   monitor.commands().serve(Command::messageText, [this](Task&, const Request& request) { return serve(request); });
-}
-
-void MessageSupport::answer(MessageRequest& request) {
-  answerMessageRequest(request, [this](MessageId key) {
-    auto record = filledWith<MessageRecord>(' ');
-    return file_.read(bytesOf(key), bytesOf(record)) ? std::optional(record) : std::nullopt;
-  });
 }
 
 Response MessageSupport::serve(const Request& request) {
   if (!request.has(kToConsole)) {
-    answer(request.operand<MessageRequest>(Slot::p0));
+    file_.answer(request.operand<MessageRequest>(Slot::p0));
     return {};
   }
   const ConstBytes idAndInserts = request.bytes(Slot::p0, offsetof(MessageRequest, returnCode));
   MessageRequest message{};
   copyBytes(bytesOf(message), idAndInserts);
-  answer(message);
-  logLine(trimmedRight(message.succeeded() ? message.reply.line() : asText(idAndInserts)));
+  file_.answer(message);
+  logLine(loggedLine(message));
   return {};
 }
 

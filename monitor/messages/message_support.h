@@ -1,9 +1,9 @@
 // Gives the monitor and, through FN_MSGTEXT, its programs the texts of the message file. Any thread.
 #pragma once
 
+#include "monitor/core/message_file.h"
 #include "monitor/core/monitor.h"
 #include "monitor/core/request.h"
-#include "monitor/core/system_file.h"
 
 namespace kova::monitor {
 
@@ -12,10 +12,9 @@ class MessageSupport : public Component {
   explicit MessageSupport(Monitor& monitor);
 
  private:
-  void answer(MessageRequest& request);
   Response serve(const Request& request);
 
-  SystemFile file_;
+  MessageFile file_;
 };
 
 }  // namespace kova::monitor

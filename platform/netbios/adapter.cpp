@@ -116,7 +116,10 @@ Code Adapter::send(Ncb& ncb) {
     message.insert(message.end(), second->begin(), second->end());
   }
 
-  const Code outcome = session->second->send(Message::data, message) ? Code::ok : Code::sessionFailed;
+  // As on a LAN, a session that a send fails on is over, and its number free.
+  const bool sent = session->second->send(Message::data, message);
+  if (!sent) hangUp(ncb.lsn);
+  const Code outcome = sent ? Code::ok : Code::sessionFailed;
   if (ncb.command == Command::sendAndWait) return outcome;
   complete(ncb, outcome);
   return Code::ok;

@@ -1,4 +1,6 @@
 // A real monitor that a scripted partner calls.
+#include <filesystem>
+
 #include "tests/lan/peer.h"
 #include "tests/support/machine.h"
 
@@ -128,6 +130,18 @@ TEST_F(Listening, SpeaksLevel1) {
   Peer liar = conversation();
   liar.send("0000 FFFF 0000");
   EXPECT_EQ(liar.ask("4142"), Peer::kHungUp);
+}
+
+// Without the message file the log still says in words what happened.
+TEST(ListeningWithoutTexts, LogsNoMessageIdAlone) {
+  const TwoSystems systems;
+  writeFile(workPath("kova.toml"), readFile(workPath("kova.toml")) + "SYSC = '1'\n");
+  std::filesystem::remove(workPath("DATA/QRNMGFMG.BTR"));
+  MonitorProcess monitor;
+  Peer peer(systems.nearPort);
+  EXPECT_EQ(peer.ask(bindFrom("SCCCCSYSC")), sized(128, "8200" + hexOf("CCCCSYSC    ")));
+  EXPECT_TRUE(monitor.waitForLog("Message QRN5802I could not be read from the message file: SYSC\n"));
+  EXPECT_THAT(monitor.log(), Not(testing::ContainsRegex("QRN5802I +SYSC")));
 }
 
 }  // namespace

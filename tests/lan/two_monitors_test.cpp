@@ -46,6 +46,52 @@ TEST(TwoMonitors, TheExampleShipsItsRequests) {
   EXPECT_EQ(far.stop(), 0);
 }
 
+// The link's points in the trace of the test's own system, each with its first data word.
+std::string nearLinkPoints() {
+  std::string points;
+  for (const QrnTraceRecord& entry : traceEntries(TraceAttachment::attach("TEST")->taskArea().traceTable)) {
+    const std::string id(entry.traceId.view());
+    if (id[0] == '8' && id[2] == 'M') points += id + '/' + std::to_string(entry.data1.number()) + ' ';
+  }
+  return points;
+}
+
+// The stopped system ends its sessions without a word in its log. The other learns from a receive that
+// the session has ended, and ends it without another HANG UP (command 18), which could only fail.
+TEST(TwoMonitors, AStopEndsTheSessionsQuietlyOnBothSides) {
+  const TwoSystems systems;
+  const MonitorProcess near;
+  MonitorProcess far = TwoSystems::startFar();
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
+  request.classes.fill(ControlFlag::yes);
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  EXPECT_EQ(ship("BBBB"), kFirstReport);
+  ASSERT_TRUE(far.waitForLog("QRN5802I System SYSA"));
+
+  EXPECT_EQ(far.stop(), 0);
+  EXPECT_THAT(far.log(), testing::EndsWith(" System SYSB has stopped\n"));
+  EXPECT_THAT(far.log(), testing::Not(HasSubstr("QRN5803I")));
+
+  const auto endedThere = ContainsRegex("81M01/6 82M01/[0-9]+ 84M02/[0-9]+ .*81M02/6 ");
+  std::string points;
+  ASSERT_TRUE(waitUntil([&] { return testing::Value(points = nearLinkPoints(), endedThere); })) << points;
+  const std::size_t from = points.rfind("81M01/6 ");
+  const std::string step = points.substr(from, points.find("81M02/6 ", from) - from);
+  EXPECT_THAT(step, testing::Not(HasSubstr("80M30/18 "))) << step;
+  EXPECT_THAT(step, testing::Not(HasSubstr("80M31/"))) << step;
+}
+
+// What the link's end adds to the log comes before the monitor says that it has stopped.
+TEST(TwoMonitors, AStoppedMonitorHasTheLastWord) {
+  const TwoSystems systems;
+  define("system SET sysName=SYSA sysId=AAAA statistics=yes");
+  MonitorProcess near;
+  EXPECT_THAT(ship("BBBB"), StartsWith("The conversation failed with result 8"));
+  EXPECT_EQ(near.stop(), 0);
+  EXPECT_THAT(near.log(), ContainsRegex("The LAN link served [0-9]+ requests while statistics notes were on\n"
+                                        "[-0-9: ]+ System SYSA has stopped\n$"));
+}
+
 // LUA here and LUB there, each with a connection whose id is the other's LU. Either lets partners start
 // transaction NONE too, which neither defines.
 void linkOverAppc(const TwoSystems& systems) {
