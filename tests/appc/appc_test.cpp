@@ -28,7 +28,8 @@ using testing::StartsWith;
 const std::string kLinkToUpper = "0D430E020000 06000000000000 000802E4D7D7C5D9 0005040002 0005066F6B";
 const std::string kWriteRecord = "0D4306040000 06000000000000 000802C6C9D3C5C1 0005084B32 0007044B324142";
 
-void configure(std::uint16_t partnerPort = 1, AttachSecurity security = AttachSecurity::local) {
+void configure(std::uint16_t partnerPort = 1, AttachSecurity security = AttachSecurity::local,
+               const std::string& listen = "0") {
   define(
       resdefs::recordOf(resdefs::ConnectionDefinition{.key = resdefs::makeKey(resdefs::Kind::terminal, "FAR", "TEST"),
                                                       .linkType = LinkType::appc,
@@ -40,10 +41,10 @@ void configure(std::uint16_t partnerPort = 1, AttachSecurity security = AttachSe
                                                       .bufferSize = 40000,
                                                       .variant = resdefs::Variant::connection}));
   define("file FILEA keyLength=2 recordLength=4");
-  writeFile(workPath("kova.toml"),
-            "[appc]\nlu = 'HERE'\nlisten = '0'\ntransactions = ['CPMI', 'CRSR', 'NONE']\n"
-            "[appc.partners]\nTHERE = '" +
-                std::to_string(partnerPort) + "'\n");
+  writeFile(workPath("kova.toml"), "[appc]\nlu = 'HERE'\nlisten = '" + listen +
+                                       "'\ntransactions = ['CPMI', 'CRSR', 'NONE', 'TAKE']\n"
+                                       "[appc.partners]\nTHERE = '" +
+                                       std::to_string(partnerPort) + "'\n");
 }
 
 class Partner {
@@ -156,6 +157,49 @@ TEST(IncomingConversation, WhoseRefusalIsTracedFirstIsStampedFirst) {
   ASSERT_GE(handler.size(), 2U);
   EXPECT_THAT(std::vector(handler.begin(), handler.begin() + 2), testing::ElementsAre("62BDT", "62B07"));
   EXPECT_EQ(std::ranges::count(handler, "62BDT"), 1);
+}
+
+// The error log holds every partner's texts of the day; a task that has accepted a conversation, too, is
+// shown only the one that came with its own partner's failure.
+TEST(IncomingConversation, ShowsOnlyTheTextThatCameWithTheFailure) {
+  const std::string port = std::to_string(net::portOf(net::listenOn("0")));
+  configure(1, AttachSecurity::local, port);
+  define("transaction TAKE program=TAKER");
+  os::setClockSpeed(50);
+
+  struct Outcome {
+    ConvResult result;
+    ConversationAction action;
+    std::string data;
+  };
+  std::promise<Outcome> taken;
+  const auto receive = [](Task& task) {
+    SvcRequest locate = serviceRequest(svc::kLocateFacility, task.terminalId());
+    const MirrorSession* const session =
+        callService(task.taskArea(), locate) == SvcResult::done ? locate.answer.as<MirrorSession>().get() : nullptr;
+    ProtocolRequest* const buffer = session != nullptr ? wholeBuffer(session->buffer) : nullptr;
+    if (buffer == nullptr) return Outcome{};
+    buffer->action = ConversationAction::receive;
+    const auto result = ConvResult{task.taskArea().appcProtocol.get()(buffer, &task.taskArea(), buffer)};
+    return Outcome{result, buffer->action, std::string(asText(buffer->data()))};
+  };
+  HostedMonitor monitor({{"TAKER", [&](Task& task) { taken.set_value(receive(task)); }}});
+
+  for (const std::string text : {"QRN6201E The partner system has no connection for this LU", "",
+                                 "QRN6203E The partner system has no free session for this LU"}) {
+    taken = {};
+    Partner partner(static_cast<std::uint16_t>(std::stoi(port)), "TAKE");
+    partner.send(Message::record, fromHex("000812F2C1C2C3C4"));
+    if (text.empty()) {
+      partner.send(Message::abend);
+    } else {
+      partner.send(Message::error, fromHex("005812E1 0002 0052" + ebcdicHex(padded(text, 80))));
+    }
+    const Outcome outcome = taken.get_future().get();
+    EXPECT_EQ(outcome.result, ConvResult::partnerError) << text;
+    EXPECT_EQ(outcome.action, text.empty() ? ConversationAction::receive : ConversationAction::errorTextFound) << text;
+    EXPECT_EQ(outcome.data, text.empty() ? "" : "\x11\x29\x22\x1D\x20\x11\x5D\x21\x1D\x38" + padded(text, 80));
+  }
 }
 
 TEST(Attacher, WithoutAMonitorEndsTheConversationWithAMessage) {
