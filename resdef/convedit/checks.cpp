@@ -136,23 +136,27 @@ void Conversions::checkSelection(ConversionSelection& selection) {
   checkValue(selection);
 }
 
-// The stored characters, if the screen still shows them. Read off the screen, control bytes would become blanks.
-std::optional<std::string> Conversions::untouchedValue(std::size_t length) const {
+// The stored value, with the rest of its area, if the screen still shows it. Read off the screen, control bytes
+// would become blanks; and a value entered in hexadecimal that is too long to be shown so has blanks behind it.
+std::optional<Conversions::ValueArea> Conversions::untouchedValue(std::size_t length) const {
   const Found shown = shownRecord();
   if (!shown || !isSelection(shown->key)) return std::nullopt;
-  const std::string stored = valueText(shown->as<ConversionSelection>(), values_.value.size());
-  std::string visible = stored;
+  const ConversionSelection& selection = shown->as<ConversionSelection>();
+  std::string visible = valueText(selection, values_.value.size());
+  const bool whole = visible.size() == length;
   std::ranges::replace_if(
       visible, [](unsigned char c) { return c < ' '; }, ' ');
-  return stored.size() == length && Name<255>(visible) == values_.value ? std::optional(stored) : std::nullopt;
+  return whole && Name<255>(visible) == values_.value ? std::optional(selection.value) : std::nullopt;
 }
 
 void Conversions::checkValue(ConversionSelection& selection) {
   Name<255>& field = values_.value;
   std::string_view text = field.text();
   if (!text.starts_with(kHexOpening)) {
-    const std::optional<std::string> stored = untouchedValue(selection.valueLength);
-    if (stored) text = *stored;
+    if (const std::optional<ValueArea> stored = untouchedValue(selection.valueLength)) {
+      selection.value = *stored;
+      return;
+    }
     report.require(text.size() == selection.valueLength, field, kValueLengthDiffers);
     copyBytes(selection.value, asBytes(text));
     return;

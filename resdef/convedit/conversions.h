@@ -69,6 +69,8 @@ class Conversions : public table::Table {
     Name<30> value;
   };
 
+  using ValueArea = decltype(resdefs::ConversionSelection::value);
+
   // All but the field rows.
   struct Values {
     KeyText key;
@@ -123,7 +125,7 @@ class Conversions : public table::Table {
                                              Warned& warned);
   void checkSelection(resdefs::ConversionSelection& selection);
   void checkValue(resdefs::ConversionSelection& selection);
-  [[nodiscard]] std::optional<std::string> untouchedValue(std::size_t length) const;
+  [[nodiscard]] std::optional<ValueArea> untouchedValue(std::size_t length) const;
 
   SaveArea& area_ = savedAs<SaveArea>();
   std::array<ListRow, table::kPageRows> rows_{};

@@ -104,8 +104,20 @@ TEST_F(Conversions, AValueShownAsCharactersKeepsItsControlBytes) {
   while (digits.size() < 2 * 126) digits += "410001C17FFF";
   person.fill("length", "126").fill("Value", "").type("X'" + digits + "'");
   ASSERT_EQ(person.enter(), "QRN4818I");
+  const std::string added = stored("001");
+
+  // Nor is it changed by being shown so: the blanks that follow it stay.
+  EXPECT_EQ(person.enter(), "");
+  EXPECT_EQ(person.value("Entry  ."), "");
+  open(Action::update, "1");
+  EXPECT_EQ(person.enter(), "");
+  EXPECT_TRUE(person.onList());
+  EXPECT_EQ(stored("001"), added);
+
+  open(Action::update, "1");
   EXPECT_EQ(person.enter({{"offset", "8"}}), "QRN4819I");
   EXPECT_EQ(hexAt(stored("001"), 25, 6), "41 00 01 C1 7F FF");
+  EXPECT_EQ(stored("001").substr(151, 129), added.substr(151, 129));
 }
 
 // The lines of a value are one text: what ends a line within it is the value's own.
