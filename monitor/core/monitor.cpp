@@ -159,8 +159,9 @@ void Monitor::run(const std::function<void()>& whenReady) {
   logLine(fmt::format("System {} is shutting down", global().sysName.text()));
   shutDown();
 
-  // The components may still log as they end.
+  // The components, and a drain of the trace, may still log as they end.
   endComponents();
+  core_->tracing->end();
   logLine(fmt::format("System {} has stopped", global().sysName.text()));
 }
 

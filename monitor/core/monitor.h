@@ -80,7 +80,7 @@ class Monitor {
   QrnTaskArea& taskArea();
   QrnTaskArea& prototypeArea();
 
-  // Fills in the reply of the messages that modules put on the message queue. Set by message support.
+  // Fills in the reply of a message request from the message file. Set by message support.
   std::function<void(MessageRequest&)> formatMessage;
 
   // Sees each task on its own thread before it runs, and may give it a Watcher. Set by the diagnostic hook.

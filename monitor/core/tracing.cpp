@@ -38,8 +38,8 @@ Tracing::Tracing(Monitor& monitor)
   monitor.prototypeArea().traceTable = owner_.address();
 }
 
-Tracing::~Tracing() {
-  ending_ = true;
+void Tracing::end() {
+  if (ending_.exchange(true)) return;
   event_.post();
   thread_.join();
   if (file_) endDrain();

@@ -16,7 +16,10 @@ class Monitor;
 class Tracing {
  public:
   explicit Tracing(Monitor& monitor);
-  ~Tracing();
+  ~Tracing() { end(); }
+
+  // Stops following the mode, and ends a drain that is under way. Later calls do nothing.
+  void end();
 
  private:
   void follow();

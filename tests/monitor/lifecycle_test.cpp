@@ -123,5 +123,17 @@ TEST(Trace, LosesNoEntryWhileItIsDrained) {
   EXPECT_EQ(expected, kEntries);
 }
 
+// A drain that is under way when the monitor stops is ended before the monitor says that it has stopped.
+TEST(Trace, EndsItsDrainBeforeTheMonitorHasStopped) {
+  MonitorProcess monitor;
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes, .drain = ControlFlag::yes};
+  request.classes.back() = ControlFlag::yes;
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  ASSERT_TRUE(monitor.waitForLog("being drained"));
+  EXPECT_EQ(monitor.stop(), 0);
+  EXPECT_THAT(monitor.log(), testing::ContainsRegex("The trace has been drained and is off\n"
+                                                    "[-0-9: ]+ System [A-Z]+ has stopped\n$"));
+}
+
 }  // namespace
 }  // namespace kova::test
