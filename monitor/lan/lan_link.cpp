@@ -158,8 +158,7 @@ std::string LanLink::startPartnersTask(const NbqRequest& attach) {
     served.state<LanConversations>(served).adopt(conversation);
   };
   const StartResult result = monitor_.dispatcher().start({.tranId = tranId, .facility = session});
-  if (result == StartResult::started) return "";
-  return result == StartResult::stopping ? "the monitor is stopping" : "it is not defined";
+  return result == StartResult::started ? "" : std::string(whyNotStarted(result));
 }
 
 // A connection that verifies wants a user; on any connection, a user who is named must be genuine.

@@ -16,6 +16,18 @@ constexpr Hint kKeys[] = {
     {"Alt-1 to 3", "PA1 to PA3"}, {"End", "Erase to end of field"},
 };
 
+constexpr Hint kBuiltInKeys[] = {
+    {"Ctrl-J", "Enter"},
+    {"Return", "Next line"},
+    {"Esc", "Clear"},
+    {"Ctrl-C", "Leave"},
+    {"Tab", "Next field"},
+    {"F1-F12", "PF1 to PF12"},
+    {"Alt-F1-F12", "PF13 to PF24"},
+    {"Ctrl-F1 to F3", "PA1 to PA3"},
+    {"End", "Erase to end of field"},
+};
+
 class ConsoleDevice : public Device {
  public:
   ~ConsoleDevice() override {
@@ -23,7 +35,9 @@ class ConsoleDevice : public Device {
   }
 
   [[nodiscard]] std::span<const Name<4>> usualTerminals() const override { return kTerminals; }
-  [[nodiscard]] std::span<const Hint> mainKeys() const override { return kKeys; }
+  [[nodiscard]] KeyGuide mainKeys(bool builtIn) const override {
+    return builtIn ? KeyGuide{"Ctrl-J", kBuiltInKeys} : KeyGuide{"Return", kKeys};
+  }
 
   // Both modules are built so that they are never unloaded, since each leaves a thread behind.
   void open(TermReq&, const resdefs::TerminalDefinition& definition) override {

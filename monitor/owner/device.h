@@ -18,6 +18,12 @@ struct Hint {
   std::string_view meaning;
 };
 
+// What the first screen says of the keys: the one that sends Enter, and at most twelve others that matter.
+struct KeyGuide {
+  std::string_view enter;
+  std::span<const Hint> keys;
+};
+
 // The destructor gives back whatever open() took over.
 class Device {
  public:
@@ -25,8 +31,9 @@ class Device {
 
   // The starting definitions that are meant for this kind of device.
   [[nodiscard]] virtual std::span<const Name<4>> usualTerminals() const = 0;
-  // For the first screen; at most twelve.
-  [[nodiscard]] virtual std::span<const Hint> mainKeys() const = 0;
+  // For the first screen: the keys of the keyboard STANDARD, or the module's built-in keys, which a terminal
+  // has when no keyboard was loaded for it.
+  [[nodiscard]] virtual KeyGuide mainKeys(bool builtIn) const = 0;
 
   // The request, with its screen record and terminal entry, stays where it is for the device's life.
   // Throws std::runtime_error with what went wrong and what to do.

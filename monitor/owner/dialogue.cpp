@@ -103,7 +103,7 @@ void Dialogue::showWelcome() {
   const model::Screen screen = display_.screen();
   if (!screen.record().isDisplay()) return;
   const std::string orders = welcomeScreen(link_.globalArea(), screen.record().terminalName, screen.rows(),
-                                           screen.columns(), display_.device().mainKeys());
+                                           screen.columns(), display_.device().mainKeys(!display_.hasOwnKeys()));
   show(orders);
   welcomeShown_ = !orders.empty();
 }

@@ -51,7 +51,8 @@ Display::Display(std::unique_ptr<Device> device, const OwnerInstallArea& install
     : storage_(screenOf(installed.definition)),
       entry_(entryOf(installed.definition)),
       taskArea_(taskArea),
-      device_(std::move(device)) {
+      device_(std::move(device)),
+      hasOwnKeys_(installed.keyboard.key.kind == resdefs::Kind::keyboard) {
   request_.terminal = entryLoan_.address<TerminalEntry>();
   request_.taskArea = taskAreaLoan_.address<QrnTaskArea>();
   request_.eibTrmId = entry_.termId;
@@ -59,9 +60,7 @@ Display::Display(std::unique_ptr<Device> device, const OwnerInstallArea& install
   request_.io.buffer = bufferLoan_.address();
   request_.io.screen = screenLoan_.address<ScrnDesc>();
   device_->open(request_, installed.definition);
-  if (installed.keyboard.key.kind == resdefs::Kind::keyboard) {
-    run(TerminalCommand::loadKeys, bytesOf(installed.keyboard.keys));
-  }
+  if (hasOwnKeys_) run(TerminalCommand::loadKeys, bytesOf(installed.keyboard.keys));
 }
 
 bool Display::run(TerminalCommand command, ConstBytes data) {

@@ -42,6 +42,8 @@ class Display {
   void stopReading(bool stop);
 
   [[nodiscard]] const Device& device() const { return *device_; }
+  // False when the module has its built-in keys, since no keyboard was loaded.
+  [[nodiscard]] bool hasOwnKeys() const { return hasOwnKeys_; }
   [[nodiscard]] model::Screen screen() { return model::Screen(storage_.record()); }
 
  private:
@@ -62,6 +64,7 @@ class Display {
   TermReq request_{};
   Aid lastAid_ = Aid::none;
   std::unique_ptr<Device> device_;
+  bool hasOwnKeys_;
 };
 
 }  // namespace kova::owner

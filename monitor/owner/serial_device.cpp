@@ -21,6 +21,12 @@ constexpr Hint kKeys[] = {
     {"Ctrl-F1-F3", "PA1 to PA3"},
 };
 
+// A display sends Ctrl-J as a line feed.
+constexpr Hint kBuiltInKeys[] = {
+    {"Ctrl-J", "Enter"},   {"Return", "Next line"},   {"Esc", "Clear"},
+    {"Tab", "Next field"}, {"F1-F12", "PF1 to PF12"}, {"Ctrl-F1-F3", "PA1 to PA3"},
+};
+
 class SerialDevice : public Device {
  public:
   // The module may have opened the port anew.
@@ -29,7 +35,9 @@ class SerialDevice : public Device {
   }
 
   [[nodiscard]] std::span<const Name<4>> usualTerminals() const override { return kTerminals; }
-  [[nodiscard]] std::span<const Hint> mainKeys() const override { return kKeys; }
+  [[nodiscard]] KeyGuide mainKeys(bool builtIn) const override {
+    return builtIn ? KeyGuide{"Ctrl-J", kBuiltInKeys} : KeyGuide{"Return", kKeys};
+  }
 
   void open(TermReq& request, const resdefs::TerminalDefinition&) override {
     screen_ = request.io.screen.get();

@@ -85,21 +85,21 @@ void addCodes(Builder& screen, Far<TransactionTable> table) {
 
 }  // namespace
 
-std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned rows, unsigned columns,
-                          std::span<const Hint> keys) {
+std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned rows, unsigned columns, KeyGuide keys) {
   if (rows < kRows || columns < kColumns) return {};
+  const std::string enter(keys.enter);
   Builder screen(columns);
   addText(screen.at(kTitleRow, kMargin), Colour::white, "KOVA");
   addText(screen, Colour::turquoise,
           " system " + std::string(system.sysName.text()) + ", terminal " + std::string(termId.text()));
 
-  addText(screen.at(kInputRow, kMargin), Colour::green, "Type a code and press Return:");
+  addText(screen.at(kInputRow, kMargin), Colour::green, "Type a code and press " + enter + ":");
   screen.field(0, Colour::green, stream::Highlight::underscore).cursor().at(kInputRow, kColumns - 1).field(kAutoskip);
 
   addCodes(screen, system.tranTable);
-  addList(screen, kKeysRow, "Keys", keys);
+  addList(screen, kKeysRow, "Keys", keys.keys);
   addText(screen.at(kNoteRow, kMargin), Colour::blue,
-          "A code works on any cleared screen too. Return alone brings this list back.");
+          "A code works on any cleared screen. " + enter + " alone brings this list back.");
   return screen.string();
 }
 

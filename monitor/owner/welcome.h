@@ -10,7 +10,6 @@
 namespace kova::owner {
 
 // The orders of an Erase/Write with one input field; empty for a screen smaller than 24 by 80.
-std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned rows, unsigned columns,
-                          std::span<const Hint> keys);
+std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned rows, unsigned columns, KeyGuide keys);
 
 }  // namespace kova::owner

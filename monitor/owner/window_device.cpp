@@ -24,6 +24,20 @@ constexpr Hint kKeys[] = {
     {"Alt-Space", "Window menu"},
 };
 
+constexpr Hint kBuiltInKeys[] = {
+    {"Ctrl-F", "Show the whole screen"},
+    {"Right Ctrl", "Enter"},
+    {"Return", "Next line"},
+    {"Esc", "Clear"},
+    {"Ctrl-Q", "Leave"},
+    {"Tab", "Next field"},
+    {"F1-F12", "PF1 to PF12"},
+    {"Alt-F1-F12", "PF13 to PF24"},
+    {"Ctrl-F1 to F3", "PA1 to PA3"},
+    {"End", "Erase to end of field"},
+    {"Alt-Space", "Window menu"},
+};
+
 class WindowDevice : public Device {
  public:
   ~WindowDevice() override {
@@ -33,7 +47,9 @@ class WindowDevice : public Device {
   }
 
   [[nodiscard]] std::span<const Name<4>> usualTerminals() const override { return kTerminals; }
-  [[nodiscard]] std::span<const Hint> mainKeys() const override { return kKeys; }
+  [[nodiscard]] KeyGuide mainKeys(bool builtIn) const override {
+    return builtIn ? KeyGuide{"Right Ctrl", kBuiltInKeys} : KeyGuide{"Return", kKeys};
+  }
 
   void open(TermReq& request, const resdefs::TerminalDefinition& definition) override {
     printer_ = definition.printer.text();

@@ -81,6 +81,23 @@ TEST_F(Console, EveryKeyWorks) {
   tmux_.shows("typed <XB> at 1");
 }
 
+// A terminal whose definition names no keyboard has the built-in keys, and its first screen names them.
+TEST(ConsoleWithBuiltInKeys, ShowsTheKeysThatItHas) {
+  const Defined defined;
+  define("terminal K005");
+  const MonitorProcess monitor;
+  Tmux tmux;
+  tmux.run(terminalCommand("--id K005"));
+  ASSERT_TRUE(tmux.shows("Type a code and press Ctrl-J:"));
+  tmux.shows("Ctrl-J alone brings this list back");
+  tmux.press({"keys", "Enter", "C-j"});
+  tmux.shows("started with <KEYS>");
+  tmux.press({"F1", "M-F1", "M-F12", "C-F1", "C-F3", "Escape"});
+  tmux.shows("PF1 PF13 PF24 % , _");
+  tmux.press({"bye", "Enter", "C-j"});
+  tmux.shows("Goodbye");
+}
+
 // Only a terminal that a program has added can be given up; the console stays, ready for the next code.
 TEST_F(Console, LogoffSignsOffButKeepsTheConsole) {
   tmux_.press({"cesf logoff", "Enter"});

@@ -55,6 +55,35 @@ TEST_F(Owner, ASerialDisplayRunsTransactionsAndLoadsNoWindowLibrary) {
   EXPECT_EQ(terminal.wait(), 0);
 }
 
+// With no keyboard in their definitions they have the built-in keys, with which Return only moves the cursor.
+TEST(OwnerWithBuiltInKeys, NamesTheKeyThatSendsEnter) {
+  const Defined defined;
+  define("terminal W009 printer=LPT1 session=window\nterminal S009 type=serial serialPort=COM1 lineSpeed=19200");
+  mapDevices();
+  MonitorProcess monitor;
+  const auto printed = [](const std::string& text) {
+    return waitUntil([&] { return readFile(workPath("printed.txt")).find(text) != std::string::npos; });
+  };
+  {
+    Desktop desktop;
+    Child window = spawnKova({"terminal", "--window", "--id", "W009"});
+    desktop.findWindow();
+    desktop.press({"alt+p"});
+    EXPECT_TRUE(printed("Type a code and press Right Ctrl:"));
+    desktop.press({"k", "e", "y", "s", "Return", "Control_R", "alt+p"});
+    EXPECT_TRUE(printed("started with <KEYS>"));
+    window.signal(SIGINT);
+    EXPECT_EQ(window.wait(), 0);
+  }
+  ScriptedDisplay display({.speed = 19200, .status = "/( 8\r\r"});
+  Child serial = spawnKova({"terminal", "--serial", "--id", "S009"});
+  ASSERT_TRUE(display.shows("Type a code and press Ctrl-J:"));
+  display.press("keys\r\n");
+  EXPECT_TRUE(display.shows("started with <KEYS>"));
+  serial.signal(SIGINT);
+  EXPECT_EQ(serial.wait(), 0);
+}
+
 TEST_F(Owner, SaysWhatToDoWithoutADevice) {
   const auto complaint = [](std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "terminal");

@@ -103,6 +103,22 @@ TEST_F(Listening, StartsOnlyListedTransactionsForGenuineUsers) {
             dataMessage("0300", kLinkReply));
 }
 
+// Here the transaction is defined to run on the caller's own system, which this one does not route to.
+TEST(ListeningForARemoteTransaction, LogsWhyItIsNotStarted) {
+  const TwoSystems systems;
+  std::string settings = readFile(workPath("kova.toml"));
+  settings.insert(settings.find('\n') + 1, "transactions = ['PRI2']\n");
+  writeFile(workPath("kova.toml"), settings);
+  define("transaction PRI2 remoteSystem=BBBB remoteName=RRRR");
+  MonitorProcess monitor;
+
+  Peer peer(systems.nearPort);
+  EXPECT_THAT(peer.ask(bindFrom("SBBBBSYSB")), StartsWith("8200"));
+  EXPECT_EQ(peer.ask(attachMessage("0100", kLinkToUpper, "D7D9C9F2")), endMessage("0100"));
+  EXPECT_TRUE(monitor.waitForLog(
+      "Transaction PRI2 was not started for system SYSB: it is defined to run on a partner system\n"));
+}
+
 TEST_F(Listening, UndoesTheWorkOfAPartnerThatVanishes) {
   Peer peer = bound();
   EXPECT_THAT(peer.ask(attachMessage("0100", kWriteRecord)), StartsWith("020100"));

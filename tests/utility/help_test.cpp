@@ -40,6 +40,20 @@ TEST(Help, FindsTheItemHoweverItIsTyped) {
   EXPECT_THAT(terminal.run("HELP"), Shows("QRN4101E Name a topic: HELP INDEX"));
 }
 
+// Each is given when the transaction is defined, but not to run where it was asked for.
+TEST(Help, ExplainsTheRefusalsOfATransactionThatRunsElsewhere) {
+  const MonitorProcess monitor;
+  Terminal terminal;
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"HELP 1772", "defined to run on a partner system"},
+      {"HELP 6206", "defined to run on yet another system"},
+      {"HELP 9003", "Type its code there at a terminal of that system"}};
+  for (const auto& [input, expected] : cases) {
+    EXPECT_THAT(terminal.run(input), Shows(expected)) << input;
+    terminal.press(Aid::pf3);
+  }
+}
+
 TEST(Help, TakesTheItemFromAFormattedScreenToo) {
   const MonitorProcess monitor;
   Terminal terminal;
