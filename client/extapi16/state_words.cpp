@@ -1,4 +1,5 @@
-// The state words: one named block that every process holds from its first use until it ends.
+// The state words: one named block that every process holds from the moment it loads this module until it
+// ends, so that the exported pointer to them never changes and never needs a call.
 #include <atomic>
 #include <cstddef>
 #include <utility>
@@ -24,10 +25,18 @@ static_assert(std::endian::native == std::endian::little);
 
 constexpr unsigned kStateShift = 16;
 
+// A process that cannot reach the machine gets words of its own, which say that no monitor runs.
+constinit SharedWords unshared{};
+
 std::atomic<SharedWords*> attachedWords;
 
 // The child of a fork inherits the pointer, but no hold on the block.
 std::atomic<os::ProcessId> attachedProcess;
+
+void publish(const SharedWords& words) {
+  std::atomic_ref<const QrnStateWords*>{_QrnTraceState}.store(
+      reinterpret_cast<const QrnStateWords*>(&words.traceState));
+}
 
 // Threads that race here each take a reference to the same block, which does no harm.
 SharedWords* attach(os::ProcessId process) {
@@ -38,18 +47,22 @@ SharedWords* attach(os::ProcessId process) {
 
   attachedWords = words;
   attachedProcess = process;
-  std::atomic_ref<const QrnStateWords*>{_QrnTraceState}.store(
-      reinterpret_cast<const QrnStateWords*>(&words->traceState));
+  publish(*words);
   return words;
 }
 
-// A process that cannot reach the machine gets words of its own, which say that no monitor runs.
 SharedWords& sharedWords() {
-  static constinit SharedWords unshared{};
   const os::ProcessId process = os::currentProcess();
   SharedWords* words = attachedProcess == process ? attachedWords.load() : attach(process);
   return words == nullptr ? unshared : *words;
 }
+
+// Before any client can read the pointer. It moves only in a process that reaches the machine at a later
+// call: the child of a fork, which holds no block of its own until then, or one that could not at first.
+[[maybe_unused]] const bool kPublishedAtLoad = [] {
+  if (const SharedWords& words = sharedWords(); &words == &unshared) publish(unshared);
+  return true;
+}();
 
 }  // namespace
 }  // namespace kova::extapi16

@@ -8,10 +8,10 @@
 
 namespace kova {
 
-// No call is made once the state words are attached.
+// No call: the pointer is in place from the moment extapi16 is loaded.
 inline bool isCallTraceOn() {
   const QrnStateWords* words = __atomic_load_n(&_QrnTraceState, __ATOMIC_RELAXED);
-  return (words == nullptr ? _QrnGetTraceState() : __atomic_load_n(&words->traceState, __ATOMIC_RELAXED)) != 0;
+  return __atomic_load_n(&words->traceState, __ATOMIC_RELAXED) != 0;
 }
 
 inline void traceCall(TraceClass traceClass, TraceId id, TraceWord data1 = 0, TraceWord data2 = 0) {

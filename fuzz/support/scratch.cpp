@@ -9,7 +9,7 @@
 #include "data/compiler/source.h"
 #include "data/loader/starting_files.h"
 #include "platform/filemgr/keyed_file.h"
-#include "platform/process/process.h"
+#include "tests/support/machine.h"
 
 namespace kova::fuzz {
 namespace {
@@ -21,22 +21,9 @@ namespace fs = std::filesystem;
   std::abort();
 }
 
-// The machine's files and the work directory, removed however the fuzzer ends, unless it crashes.
-struct Scratch {
-  static void remove() {
-    std::error_code ignored;
-    fs::remove_all(directory(), ignored);
-    const std::string machine = os::machinePath();
-    for (const fs::path& file : fs::directory_iterator(fs::path(machine).parent_path(), ignored)) {
-      if (file.string().starts_with(machine)) fs::remove(file, ignored);
-    }
-  }
-
-  static std::string& directory() {
-    static std::string kDirectory = (fs::temp_directory_path() / "kova-fuzz-XXXXXX").string();
-    return kDirectory;
-  }
-};
+// Made before the fuzzer starts, since the process runs again on it (see ScratchMachine), and removed
+// however the fuzzer ends.
+const test::ScratchMachine kMachine;
 
 void addDefinitions(const std::string& path, std::string_view definitions) {
   const std::string source = "group FUZZ\n" + std::string(definitions) + '\n';
@@ -50,12 +37,7 @@ void addDefinitions(const std::string& path, std::string_view definitions) {
 }
 
 std::string makeScratchSystem(std::string_view definitions, std::string_view settings) {
-  std::string& directory = Scratch::directory();
-  if (mkdtemp(directory.data()) == nullptr) giveUp("no temporary directory");
-  setenv("KOVAWRK", directory.c_str(), 1);
-  setenv("KOVA_MACHINE", fs::path(directory).filename().c_str(), 1);
-  std::atexit(Scratch::remove);
-
+  std::string directory = test::workDirectory();
   try {
     fs::create_directory(directory + "/DATA");
     data::installStartingFiles(directory + "/DATA");

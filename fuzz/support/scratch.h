@@ -1,6 +1,6 @@
-// A machine and work directory of the fuzzer's own, made at the first call and removed when the process ends.
-// `definitions` are written as in data/definitions, and `settings` begin kova.toml. Gives the directory.
-// Any failure ends the process.
+// A machine and work directory of the fuzzer's own, made as the program starts and removed when it ends, and
+// filled at the first call. `definitions` are written as in data/definitions, and `settings` begin kova.toml.
+// Gives the directory. Any failure ends the process.
 #pragma once
 
 #include <string>

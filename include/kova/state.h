@@ -22,8 +22,11 @@ typedef struct QrnStateWords {
   uint16_t monitorState;
 } QrnStateWords;
 
-/* The words themselves, for a test that costs no call. NULL until this process has made one of the
- * _QrnGet or _QrnPut calls. */
+/* The words themselves, for a test that costs no call. Never NULL: from the moment this library is loaded it
+ * points at the words of the machine that KOVA_MACHINE names, and keeps pointing there for the life of the
+ * process, so a copy of the pointer stays good and shows a monitor that starts or stops later. Where the machine
+ * cannot be reached, it points at words of this process that say that no monitor runs. The child of a fork
+ * reads its parent's words until its first call of these entries. */
 extern const QrnStateWords* _QrnTraceState;
 
 /* The _QrnPut calls return 0. This one keeps the low byte only. */

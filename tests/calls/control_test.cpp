@@ -1,4 +1,7 @@
-// Trace and system control, transaction initiation, the interval-control client, and the C examples.
+// Trace and system control, transaction initiation, the interval-control client, the C examples, and the state
+// words as a C client reads them.
+#include <sys/stat.h>
+
 #include "client/extapi16/call_entries.h"
 #include "client/timereq/timereq.h"
 #include "common/global_area.h"
@@ -6,6 +9,7 @@
 #include "common/system_names.h"
 #include "common/trace_access.h"
 #include "platform/ipc/queue.h"
+#include "platform/process/process.h"
 #include "tests/calls/fixture.h"
 #include "tests/support/machine.h"
 
@@ -145,6 +149,39 @@ TEST_F(Outside, TheExamplesWork) {
   EXPECT_THAT(run({"async_call"}), HasSubstr("Call 3 has paused for 00200 ms"));
   monitor->kill();
   EXPECT_THAT(run({"call", "UPPER", "hello"}, 1), HasSubstr("No monitor"));
+}
+
+// What a client sees that reads the state words before any call of its own, where no machine can be reached and
+// on its machine as a monitor comes, traces and goes. The one that watches reads through the pointer that it
+// read first.
+TEST(StateWords, AreThereForAClientFromTheStart) {
+  const auto readFirst = [](const std::vector<std::string>& environment = {}) {
+    Child reader = Child::spawn({buildPath("test-bin/state_reader")}, {.environment = environment});
+    EXPECT_EQ(reader.wait(), 0) << reader.errors();
+    return reader.output();
+  };
+  // A machine's file that others may read is not joined.
+  const std::string unreachable = os::machinePath() + "-unreachable";
+  writeFile(unreachable, "");
+  ASSERT_EQ(chmod(unreachable.c_str(), 0644), 0);
+  EXPECT_EQ(readFirst({"KOVA_MACHINE=" + *os::environmentValue("KOVA_MACHINE") + "-unreachable"}), "trace 0 state 0\n");
+
+  EXPECT_EQ(readFirst(), "trace 0 state 0\n");
+  Child watcher = Child::spawn({buildPath("test-bin/state_reader"), "watch"});
+  ASSERT_TRUE(watcher.waitForOutput("trace 0 state 0\n"));
+
+  MonitorProcess monitor;
+  EXPECT_EQ(readFirst(), "trace 0 state 2\n");
+  EXPECT_TRUE(watcher.waitForOutput("trace 0 state 2\n"));
+
+  EXPECT_EQ(Child::spawn({buildPath("bin/example_trace"), "on"}).wait(), 0);  // all six classes
+  EXPECT_TRUE(watcher.waitForOutput("trace 63 state 2\n"));
+  EXPECT_EQ(readFirst(), "trace 63 state 2\n");
+
+  EXPECT_EQ(monitor.stop(), 0);
+  EXPECT_EQ(watcher.wait(), 0);
+  EXPECT_THAT(watcher.output(), testing::EndsWith("trace 0 state 0\n"));
+  EXPECT_EQ(readFirst(), "trace 0 state 0\n");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::vector<std::string> selectedTests(const testing::UnitTest& tests) {
 }
 
 bool passesAlone(const std::string& name, bool brief) {
-  const ScratchMachine machine;
+  const ScratchMachine machine(ScratchMachine::Scope::children);
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) becomeTest(name, brief);

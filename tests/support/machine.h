@@ -12,15 +12,27 @@
 namespace kova::test {
 
 // Points KOVA_MACHINE and KOVAWRK at a new machine and directory, and removes them when it goes.
-// Only a program without tests, such as a benchmark, makes one itself: before its first platform call.
+//
+// A process is a member, for life, of the machine named at its first platform call, and one that loads
+// libextapi16 makes that call as it starts. So a program without tests, such as a benchmark or a fuzz
+// target, that makes one for itself runs again on it: the process that makes it runs the program anew in a
+// child, removes the machine when that has ended and exits as the child did, and only in the child does the
+// constructor return.
 class ScratchMachine {
  public:
-  ScratchMachine();
+  enum class Scope {
+    program,   // for this program, which runs again on it
+    children,  // for the processes that this one starts from now on, which inherit the variables
+  };
+
+  explicit ScratchMachine(Scope scope = Scope::program);
   ScratchMachine(const ScratchMachine&) = delete;
   ScratchMachine& operator=(const ScratchMachine&) = delete;
   ~ScratchMachine();
 
  private:
+  void remove() const;
+
   std::string directory_;
   std::string machinePath_;
 };
