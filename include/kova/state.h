@@ -26,7 +26,8 @@ typedef struct QrnStateWords {
  * points at the words of the machine that KOVA_MACHINE names, and keeps pointing there for the life of the
  * process, so a copy of the pointer stays good and shows a monitor that starts or stops later. Where the machine
  * cannot be reached, it points at words of this process that say that no monitor runs. The child of a fork
- * reads its parent's words until its first call of these entries. */
+ * reads its parent's words until its first call of these entries, and those words are no longer kept up once the
+ * parent has ended and no monitor holds them: a child that outlives its parent makes one such call first. */
 extern const QrnStateWords* _QrnTraceState;
 
 /* The _QrnPut calls return 0. This one keeps the low byte only. */

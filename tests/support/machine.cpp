@@ -42,9 +42,11 @@ int runAgain() {
   arguments.push_back(nullptr);
 
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(EXIT_FAILURE);  // it died before the signal was asked for
     execv("/proc/self/exe", arguments.data());
     _exit(EXIT_FAILURE);
   }
