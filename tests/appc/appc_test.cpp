@@ -159,6 +159,13 @@ TEST(IncomingConversation, WhoseRefusalIsTracedFirstIsStampedFirst) {
   EXPECT_EQ(std::ranges::count(handler, "62BDT"), 1);
 }
 
+// What a conversation's request holds after a call of the protocol handler.
+struct Outcome {
+  ConvResult result;
+  ConversationAction action;
+  std::string data;
+};
+
 // The error log holds every partner's texts of the day; a task that has accepted a conversation, too, is
 // shown only the one that came with its own partner's failure.
 TEST(IncomingConversation, ShowsOnlyTheTextThatCameWithTheFailure) {
@@ -167,11 +174,6 @@ TEST(IncomingConversation, ShowsOnlyTheTextThatCameWithTheFailure) {
   define("transaction TAKE program=TAKER");
   os::setClockSpeed(50);
 
-  struct Outcome {
-    ConvResult result;
-    ConversationAction action;
-    std::string data;
-  };
   std::promise<Outcome> taken;
   const auto receive = [](Task& task) {
     SvcRequest locate = serviceRequest(svc::kLocateFacility, task.terminalId());
@@ -220,12 +222,6 @@ TEST(Attacher, WithoutAMonitorEndsTheConversationWithAMessage) {
 
 class OutgoingConversation : public testing::Test {
  protected:
-  struct Outcome {
-    ConvResult result;
-    ConversationAction action;
-    std::string data;
-  };
-
   OutgoingConversation() {
     configure(net::portOf(listener));
     monitor.emplace();
