@@ -10,6 +10,14 @@
 namespace kova::monitor {
 namespace {
 
+// As ps shows the process, which the platform's own number is not.
+std::string processOf(const Caller& caller) {
+  const std::optional<os::SystemProcess> process = os::systemProcess(caller.process());
+  if (!process) return "a process that has ended";
+  return process->program.empty() ? fmt::format("process {}", process->id)
+                                  : fmt::format("process {} ({})", process->id, process->program);
+}
+
 class Unit {
  public:
   Unit(Task& task, Caller& caller, Call& first) : task_(task), caller_(caller), call_(first) {
@@ -44,7 +52,7 @@ class Unit {
     try {
       return perform();
     } catch (const std::exception& failure) {
-      logLine(fmt::format("A call from process {} failed: {}", caller_.process(), failure.what()));
+      logLine(fmt::format("A call from {} failed: {}", processOf(caller_), failure.what()));
       return abended(kAbendProgramFault);
     }
   }
@@ -79,7 +87,7 @@ class Unit {
         Condition::normal) {
       return true;
     }
-    logLine(fmt::format("A call from process {} was refused: its user id or password is wrong", caller_.process()));
+    logLine(fmt::format("A call from {} was refused: its user id or password is wrong", processOf(caller_)));
     return false;
   }
 

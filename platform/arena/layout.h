@@ -18,7 +18,7 @@ namespace kova::arena {
 using os::ProcessId;
 
 // Changes with the layout, so that programs of two builds do not misread each other.
-inline constexpr std::uint64_t kLayoutMark = 0x4B4F5641'00000001;
+inline constexpr std::uint64_t kLayoutMark = 0x4B4F5641'00000002;
 
 inline constexpr std::size_t kMaxProcesses = 256;
 inline constexpr ProcessId kHighestProcessId = 0x7FFF;
@@ -63,6 +63,7 @@ struct Seat {
   // wakes one sleeper when that thread ends, which it does only with its process.
   Word life;
   std::atomic<ProcessId> process;
+  std::atomic<std::int32_t> linuxId;  // of the process, as ps shows it
 
   [[nodiscard]] bool isAlive() const { return (life.load() & kThreadBits) != 0; }
 };

@@ -105,6 +105,7 @@ Status takeSeat(Arena& arena) {
 
   membership.self = process;
   arena.seats[seatOf(process)].process.store(process);
+  arena.seats[seatOf(process)].linuxId.store(getpid());
   const auto seated = std::make_shared<std::promise<bool>>();
   std::future<bool> outcome = seated->get_future();
   Result<os::Thread> keeper = os::Thread::start([&arena, seated] { keep(arena, *seated); });

@@ -1,6 +1,7 @@
 #include "platform/process/process.h"
 
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/arena/arena_file.h"
 #include "platform/arena/chunks.h"
@@ -35,6 +36,17 @@ ProcessId currentProcess() { return arena::machine() != nullptr ? arena::self() 
 bool isAlive(ProcessId process) {
   const arena::Arena* machine = arena::machine();
   return machine != nullptr && machine->isAlive(process);
+}
+
+// The seat is read before the check, so that a process that takes it over in between is not taken for this one.
+std::optional<SystemProcess> systemProcess(ProcessId process) {
+  const arena::Arena* machine = arena::machine();
+  if (machine == nullptr) return std::nullopt;
+  SystemProcess found{machine->seats[arena::seatOf(process)].linuxId.load()};
+  if (!machine->isAlive(process)) return std::nullopt;
+  std::ifstream comm("/proc/" + std::to_string(found.id) + "/comm");
+  std::getline(comm, found.program);
+  return found;
 }
 
 std::optional<std::string> environmentValue(std::string_view variable) {

@@ -32,6 +32,15 @@ ProcessId currentProcess();
 // False from the moment the process has ended, however it did. No system call.
 bool isAlive(ProcessId process);
 
+// A process of the machine as `ps` shows it: its Linux id and the name of its program.
+struct SystemProcess {
+  int id = 0;
+  std::string program;
+};
+
+// Nothing once the process has ended.
+std::optional<SystemProcess> systemProcess(ProcessId process);
+
 // Calls `onEnd` once for every other process of the machine that ends while the watch lives, after the
 // platform has released what that process held. The calls come one at a time, on a thread that all the
 // watches of this process share; they may use the platform, but should not wait long.

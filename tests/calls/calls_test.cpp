@@ -1,4 +1,7 @@
 // Every kind of call, against a real monitor.
+#include <unistd.h>
+
+#include <fstream>
 #include <thread>
 
 #include "client/callstub/callstub.h"
@@ -431,8 +434,13 @@ TEST_F(Stub, WithdrawsAStatusRequest) {
   EXPECT_EQ(next.uowToken, 2);
 }
 
+// The log names the caller as ps shows it.
 TEST_F(Stub, StartsATransactionWithoutItsAreaAndOnlyWithTheRightPassword) {
   defineUser("ALICE", "SECRET");
+  std::string program;
+  std::getline(std::ifstream("/proc/self/comm"), program);
+  const std::string refused = "A call from process " + std::to_string(getpid()) + " (" + program +
+                              ") was refused: its user id or password is wrong";
   const struct {
     Name<4> tranId;
     Name<8> userId, password;
@@ -447,7 +455,7 @@ TEST_F(Stub, StartsATransactionWithoutItsAreaAndOnlyWithTheRightPassword) {
     request.notifyHandle = queued.raw();
     ASSERT_EQ(request.send(), XC_RC_OK);
     ASSERT_EQ(queued.wait(kPatience), Status::ok);
-    EXPECT_TRUE(starts ? scriptHasEntered() : monitor->waitForLog("password is wrong") && !entered.isPosted());
+    EXPECT_TRUE(starts ? scriptHasEntered() : monitor->waitForLog(refused) && !entered.isPosted());
     queued.reset();
     entered.reset();
   }
