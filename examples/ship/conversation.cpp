@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::uint16_t kBufferSize = 32767;
 
+// The screen orders that come before a partner's error text.
+constexpr std::size_t kTextPlacement = 10;
+
 std::vector<Byte> inEbcdic(std::string_view text) {
   std::vector<Byte> bytes(text.begin(), text.end());
   stream::toEbcdic(bytes);
@@ -54,8 +57,11 @@ std::optional<ConstBytes> Conversation::exchange(ConstBytes request) {
   block.dataLength = static_cast<std::uint32_t>(copyBytes(block.dataArea(), request));
   block.action = ConversationAction::exchange;
   result_ = protocolFor(*connection_, task_.taskArea())(&block, &task_.taskArea(), &block);
-  if (result_ != 0) return std::nullopt;
-  return block.data();
+  partnersText_.clear();
+  if (result_ == 0) return block.data();
+  if (block.action == ConversationAction::errorTextFound && block.data().size() > kTextPlacement)
+    partnersText_ = trimmed(asText(block.data().subspan(kTextPlacement)));
+  return std::nullopt;
 }
 
 bool Conversation::commit() {

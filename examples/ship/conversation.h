@@ -30,6 +30,9 @@ class Conversation {
   // The link's result for the last exchange.
   [[nodiscard]] std::uint16_t result() const { return result_; }
 
+  // Why the partner refused or ended the conversation, in its own words, when it sent them with the last result.
+  [[nodiscard]] const std::string& partnersText() const { return partnersText_; }
+
  private:
   ProtocolRequest& buffer() { return *recordIn<ProtocolRequest>(Bytes(memory_)); }
 
@@ -37,6 +40,7 @@ class Conversation {
   const ConnectionEntry* connection_ = nullptr;
   std::vector<Byte> memory_;
   std::uint16_t result_ = 0;
+  std::string partnersText_;
 };
 
 }  // namespace kova::example

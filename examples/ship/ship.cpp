@@ -27,16 +27,25 @@ constexpr std::array<Byte, 6> kNoOptions{};
 constexpr std::array<Byte, 1> kTemporaryStorage{2};
 
 struct Failure {
-  std::string reason;
+  std::vector<std::string> lines;
 };
+
+// What a result means depends on the link, and the page on links tells.
+Failure failureOf(const Conversation& partner) {
+  Failure failure{{"The conversation failed with result " + std::to_string(partner.result()) + '.'}};
+  if (!partner.partnersText().empty()) {
+    failure.lines.back() += " The partner says why:";
+    failure.lines.push_back(partner.partnersText());
+  }
+  failure.lines.emplace_back("docs/links.md says what the result means and what to do.");
+  return failure;
+}
 
 ShipMessage ask(Conversation& partner, const ShipMessage& request) {
   const std::optional<ConstBytes> answer = partner.exchange(ship::encode(request));
-  if (!answer)
-    throw Failure{"The conversation failed with result " + std::to_string(partner.result()) +
-                  ". See both monitors' logs."};
+  if (!answer) throw failureOf(partner);
   const std::optional<ShipMessage> reply = ship::parse(*answer);
-  if (!reply) throw Failure{"The partner's reply makes no sense."};
+  if (!reply) throw Failure{{"The partner's reply makes no sense."}};
   return *reply;
 }
 
@@ -83,14 +92,19 @@ std::string link(Conversation& partner) {
 }
 
 std::vector<std::string> shipTo(command::Task& task, std::string_view sysId) {
-  Conversation partner(task, Name<4>(sysId).upperCased());
-  if (!partner.isDefined()) return {"Name the system id of a connection, as in SHIP BBBB. CEDA defines connections."};
+  if (sysId.empty()) return {"Name the system id of a connection, as in SHIP BBBB. CEDA defines connections."};
+  const Name<4> connection = Name<4>(sysId).upperCased();
+  Conversation partner(task, connection);
+  if (!partner.isDefined()) {
+    return {"Connection " + std::string(connection.text()) + " is not defined here.",
+            "Choose 5 in CEDA to see the connections or add one; then enter SHIP and its id."};
+  }
   std::vector<std::string> report;
   try {
     for (const auto step : {read, writeQueue, link}) report.push_back(step(partner));
     report.emplace_back(partner.commit() ? "Committed." : "Not committed.");
   } catch (const Failure& failure) {
-    report.push_back(failure.reason);
+    report.insert(report.end(), failure.lines.begin(), failure.lines.end());
   }
   return report;
 }

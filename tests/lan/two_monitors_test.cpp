@@ -35,8 +35,9 @@ std::string ship(std::string_view sysId) { return std::string(trimmed(call("SHIP
 TEST(TwoMonitors, TheExampleShipsItsRequests) {
   const TwoSystems systems;
   MonitorProcess near;
-  EXPECT_THAT(ship("BBBB"), StartsWith("The conversation failed with result 8"));
-  EXPECT_THAT(ship("NONE"), StartsWith("Name the system id"));
+  EXPECT_THAT(ship("BBBB"), StartsWith("The conversation failed with result 8.\ndocs/links.md says"));
+  EXPECT_THAT(ship("NONE"), StartsWith("Connection NONE is not defined here.\nChoose 5 in CEDA"));
+  EXPECT_THAT(ship(""), StartsWith("Name the system id"));
 
   MonitorProcess far = TwoSystems::startFar();
   EXPECT_EQ(ship("BBBB"), kFirstReport);
@@ -120,6 +121,17 @@ TEST(TwoMonitors, TheExampleWorksOverAppcToo) {
   const MonitorProcess near;
   const MonitorProcess far = TwoSystems::startFar();
   EXPECT_EQ(ship("LUB"), kFirstReport);
+}
+
+// A partner that refuses the conversation says why, and the example shows it.
+TEST(TwoMonitors, TheExampleShowsWhyAPartnerRefusesOverAppc) {
+  const TwoSystems systems;
+  linkOverAppc(systems);
+  std::filesystem::remove_all(workPath("far/DATA"));
+  const MonitorProcess near;
+  const MonitorProcess far = TwoSystems::startFar();
+  EXPECT_THAT(ship("LUB"), StartsWith("The conversation failed with result 28. The partner says why:\n"
+                                      "QRN6201E The partner system has no connection for this LU\n"));
 }
 
 // What one exchange with a transaction of LUB gives back.
