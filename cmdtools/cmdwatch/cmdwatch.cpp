@@ -15,6 +15,10 @@ namespace keyword_number = syntax::keyword_number;
 // As typed, or the operator could not touch a line that shows lower-case data without changing all of it.
 constexpr Descriptor kReceiveMap = "I  M  A  M      ";
 
+// The displays share one frame.
+static_assert(message::allFit(sizeof(maps::BlockScreen::FrameFields::message.data)),
+              "a text is too long for the message line of the displays");
+
 enum class Next : bool { display, task };
 
 class Conversation {

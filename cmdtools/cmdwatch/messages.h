@@ -1,6 +1,7 @@
 // What the message line of a diagnostic display can say. Constant; any thread.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "cmdtools/overtype/overtype.h"
@@ -30,6 +31,19 @@ constexpr std::string_view of(Verdict verdict) {
     case Verdict::riskyLength: return "LENGTH PARAMETER MAY CAUSE PROTECTION ERROR";
     default: return {};
   }
+}
+
+// Whether the line shows every text above whole.
+constexpr bool allFit(std::size_t width) {
+  for (const std::string_view text : {kRemembered, kEnterAbendCode, kBadCommandName, kBadDisplayNumber, kBadCondition,
+                                      kBadAnswer, kUndefinedKey, kBadAddress}) {
+    if (text.size() > width) return false;
+  }
+  for (auto verdict = Verdict::accepted; verdict <= Verdict::riskyLength;
+       verdict = static_cast<Verdict>(static_cast<int>(verdict) + 1)) {
+    if (of(verdict).size() > width) return false;
+  }
+  return true;
 }
 
 }  // namespace kova::watch::message

@@ -5,6 +5,7 @@
 #include "common/help_record.h"
 #include "data/compiler/definitions.h"
 #include "data/compiler/map.h"
+#include "data/compiler/message_fit.h"
 #include "data/compiler/texts.h"
 #include "platform/base/text.h"
 
@@ -49,7 +50,10 @@ std::string screensWithoutHelp(const fs::path& sources) {
 }  // namespace
 
 std::string whatIsMissing(const fs::path& sources, std::span<const std::string> codeFolders) {
-  const std::string missing = messagesWithoutText(sources, codeFolders) + screensWithoutHelp(sources);
+  const std::string missing =
+      messagesWithoutText(sources, codeFolders) + screensWithoutHelp(sources) +
+      messagesThatDoNotFit(parseAll(sources / "messages", ".msg", parseMessages),
+                           parseAll(sources / "maps", ".map", parseMaps), oneLineFields(), insertLengths());
   return missing.empty() ? missing : missing.substr(0, missing.size() - 1);
 }
 

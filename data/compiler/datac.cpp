@@ -1,6 +1,6 @@
 // datac build DATA-FOLDER OUTPUT-FOLDER: makes the keyed files that a new work directory starts with.
-// datac check DATA-FOLDER CODE-FOLDER...: finds the message ids that code names but that have no text, and the
-// screens that have no help page.
+// datac check DATA-FOLDER CODE-FOLDER...: finds the message ids that code names but that have no text, the screens
+// that have no help page, and the messages that can be too long for a one-line field that shows them.
 #include <cstdio>
 #include <map>
 

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include "common/resdefs/terminal_definitions.h"
 #include "data/compiler/definitions.h"
 #include "data/compiler/map.h"
+#include "data/compiler/message_fit.h"
 #include "data/compiler/texts.h"
 #include "platform/base/text.h"
 
@@ -109,6 +112,63 @@ TEST(TextCompiler, NamesTheLineOfAMistake) {
   const std::vector<Line> named = messageIdsIn("f", "QRNMSFSC\nuse(\"QRN1234W\", \"QRN1234\");");
   ASSERT_EQ(named.size(), 1);
   EXPECT_EQ(named[0].place() + named[0].text, "f:2QRN1234W");
+}
+
+// A folder of program text for one test, gone when the test ends.
+class CodeFolder {
+ public:
+  explicit CodeFolder(std::string_view code) {
+    if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    writeIfChanged(path_ + "/program.cpp", code);
+  }
+  CodeFolder(const CodeFolder&) = delete;
+  CodeFolder& operator=(const CodeFolder&) = delete;
+  ~CodeFolder() { fs::remove_all(path_); }
+
+  [[nodiscard]] std::string_view path() const { return path_; }
+
+ private:
+  std::string path_ = (fs::temp_directory_path() / "kova-code-XXXXXX").string();
+};
+
+TEST(MessageFit, MeasuresWhatCodeShowsWithItsInsertsAtTheirLongestAgainstTheNarrowestField) {
+  const CodeFolder code(R"(show("QRN0001E"); show("QRN0002E", code); show("QRN0003E", name);)");
+  const std::vector<Message> messages = parseMessages(splitSource("texts.msg", R"(QRN0001E Ten chars.
+QRN0002E Code %1 is bad
+QRN0003E Name %1 is bad
+QRN0004E Shown by no code that the fields name, however long its text may be
+)"));
+  const std::vector<Map> maps = parseMaps(splitSource("maps.map", R"(mapset SET
+map WIDE Wide
+|{                            | message
+  message 28
+map NARROW Narrow
+|{                       | message
+  message 24
+mapset OTHER
+map SMALL Small
+|{          | message
+  message 10
+)"));
+  const std::vector<OneLineField> fields = {
+      {"the screens' line", {code.path()}, {"SET"}, "message"},
+      {"the last row", {code.path()}, {}, {}, 19},
+      {"the lost line", {code.path()}, {"NONE"}, "message"},
+  };
+  constexpr InsertLengths kInserts[] = {{"QRN0002E", {4, 0, 0}}};
+
+  // A code takes its 4 characters, a name all of a request's 20; a text without inserts fills the last row exactly.
+  EXPECT_EQ(messagesThatDoNotFit(messages, maps, fields, kInserts),
+            "texts.msg:2: QRN0002E takes 25 columns with its inserts at their longest, and the screens' line has 24\n"
+            "texts.msg:3: QRN0003E takes 41 columns with its inserts at their longest, and the screens' line has 24\n"
+            "texts.msg:2: QRN0002E takes 25 columns with its inserts at their longest, and the last row has 19\n"
+            "texts.msg:3: QRN0003E takes 41 columns with its inserts at their longest, and the last row has 19\n"
+            "no map of NONE has a field message\n"
+            "Shorten the text, or say in data/compiler/message_fit.cpp how long its inserts can be.\n");
+  EXPECT_EQ(messagesThatDoNotFit(messages, maps, std::span(fields).first(1), {}),
+            "texts.msg:2: QRN0002E takes 41 columns with its inserts at their longest, and the screens' line has 24\n"
+            "texts.msg:3: QRN0003E takes 41 columns with its inserts at their longest, and the screens' line has 24\n"
+            "Shorten the text, or say in data/compiler/message_fit.cpp how long its inserts can be.\n");
 }
 
 TEST(DefinitionCompiler, StoresSettingsAndSortsKeys) {

@@ -108,7 +108,7 @@ TEST(Stepping, ShowsAnAbendThatCancelsTheExits) {
   Terminal terminal;
   EXPECT_THAT(stepTo(startWatched(terminal, "MAIN"), "KOVA ABEND").press(Aid::enter), Shows("ABEND : GONE"));
   EXPECT_THAT(terminal.press(Aid::enter), Shows("ABNORMAL TASK TERMINATION"));
-  EXPECT_THAT(terminal.press(Aid::enter), Shows("failed with abend code GONE"));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("failed with abend GONE"));
 }
 
 TEST(Stepping, KeepsOthersFromAResourceThatIsTheAddressOfAConstant) {
@@ -180,7 +180,7 @@ TEST(Stepping, AbendsTheTaskOnRequestAndShowsThatOnce) {
   EXPECT_THAT(terminal.type("mine").press(Aid::pf12), Shows("ABEND : MINE"));
   EXPECT_THAT(terminal.press(Aid::pf7), Shows("EIBRESP2"));
   EXPECT_THAT(terminal.press(Aid::enter), Shows("ABNORMAL TASK TERMINATION"));
-  EXPECT_THAT(terminal.press(Aid::enter), Shows("failed with abend code MINE"));
+  EXPECT_THAT(terminal.press(Aid::enter), Shows("failed with abend MINE"));
   monitor.run([](Task& task) { EXPECT_EQ(firstItem(task), "no queue"); });
 }
 
@@ -192,9 +192,9 @@ TEST(Stepping, AbendsWithTheCodeTypedOrOnlyAtAnAbendWithTheTasksOwn) {
     const char* typed;
     const char* shown;
   } kCases[] = {
-      {true, "", "failed with abend code AEIM"},
-      {true, "mine", "failed with abend code MINE"},
-      {false, "", "failed with abend code and its"},  // four blanks are a code of their own
+      {true, "", "failed with abend AEIM"},
+      {true, "mine", "failed with abend MINE"},
+      {false, "", "failed with abend and its"},  // four blanks are a code of their own
   };
   for (const auto& [atTheAbend, typed, shown] : kCases) {
     Terminal terminal;

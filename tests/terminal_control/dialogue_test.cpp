@@ -27,7 +27,8 @@ TEST(Dialogue, LeavesAMessageAndAUsableScreenAfterAnUnknownCodeOrAnAbend) {
   EXPECT_THAT(terminal.run("NOPE"), Shows("QRN9001E Transaction NOPE is not defined"));
   EXPECT_THAT(terminal.type("PRI2").press(Aid::enter),
               Shows("QRN9003E Transaction PRI2 is defined to run on system BBBB and not on this one"));
-  EXPECT_THAT(terminal.type("FAIL").press(Aid::enter), Shows("QRN9002E Transaction FAIL failed with abend code OOPS"));
+  EXPECT_THAT(terminal.type("FAIL").press(Aid::enter),
+              Shows("QRN9002E Transaction FAIL failed with abend OOPS and its changes were undone"));
   EXPECT_EQ(terminal.type("ECHO ON").press(Aid::enter).row(1), "<ECHO ON>");
   EXPECT_EQ(terminal.press(Aid::clear).press(Aid::pa1).press(Aid::enter).row(24), "");
 }

@@ -99,7 +99,7 @@ TEST(Terminals, CanBeInquiredBrowsedAndPurged) {
   EXPECT_EQ(setTerminal(monitor, "NONE", 0, Cvda::purge), Condition::termIdErr);
   EXPECT_EQ(setTerminal(monitor, "T003", 0, Cvda::ati), Condition::invReq);
   EXPECT_EQ(setTerminal(monitor, "T003", 0, Cvda::purge), Condition::normal);
-  terminal.waitFor("abend code AKC3").waitUntilUnlocked();
+  terminal.waitFor("abend AKC3").waitUntilUnlocked();
   EXPECT_THAT(terminal.run("WAIT"), Shows("Waiting"));
 }
 
