@@ -55,29 +55,33 @@ unsigned addList(Builder& screen, unsigned row, std::string_view heading, std::s
   return row + static_cast<unsigned>(height);
 }
 
+// A code that is defined to run on a partner is refused here, so it is not offered.
+bool runsHere(const TransactionEntry& entry, Name<4> sysId) { return entry.sysId.empty() || entry.sysId == sysId; }
+
 // Codes that begin with C are the system's; those that are not listed above are not for people.
-std::string otherCodes(Far<TransactionTable> table) {
+std::string otherCodes(Far<TransactionTable> table, Name<4> sysId) {
   constexpr std::size_t kMaxLength = 60;
   std::string codes;
   for (const TransactionEntry& entry : entriesOf(table)) {
     const std::string_view code = entry.tranId.text();
     const auto isCode = [code](const Hint& item) { return item.name == code; };
-    if (code.starts_with('C') || std::ranges::any_of(kSuppliedCodes, isCode)) continue;
+    if (code.starts_with('C') || std::ranges::any_of(kSuppliedCodes, isCode) || !runsHere(entry, sysId)) continue;
     if (codes.size() >= kMaxLength) return codes + "...";
     codes.append(code).append(" ");
   }
   return codes;
 }
 
-void addCodes(Builder& screen, Far<TransactionTable> table) {
+void addCodes(Builder& screen, Far<TransactionTable> table, Name<4> sysId) {
   const auto held = os::SharedBlock::get(table.as());
   if (!held) table = nullptr;
   std::vector<Hint> installed;
   for (const Hint& code : kSuppliedCodes) {
-    if (code.name == kExit || findTransaction(table, Name<4>(code.name)) != nullptr) installed.push_back(code);
+    const TransactionEntry* const entry = findTransaction(table, Name<4>(code.name));
+    if (code.name == kExit || (entry != nullptr && runsHere(*entry, sysId))) installed.push_back(code);
   }
   const unsigned row = addList(screen, kCodesRow, "Transactions", installed);
-  if (const std::string others = otherCodes(table); !others.empty()) {
+  if (const std::string others = otherCodes(table, sysId); !others.empty()) {
     addText(screen.at(row + 1, kMargin + 1), Colour::turquoise, "Also:");
     addText(screen, Colour::yellow, others);
   }
@@ -96,7 +100,7 @@ std::string welcomeScreen(const QrnGlobalArea& system, Name<4> termId, unsigned 
   addText(screen.at(kInputRow, kMargin), Colour::green, "Type a code and press " + enter + ":");
   screen.field(0, Colour::green, stream::Highlight::underscore).cursor().at(kInputRow, kColumns - 1).field(kAutoskip);
 
-  addCodes(screen, system.tranTable);
+  addCodes(screen, system.tranTable, system.sysId);
   addList(screen, kKeysRow, "Keys", keys.keys);
   addText(screen.at(kNoteRow, kMargin), Colour::blue,
           "A code works on any cleared screen. " + enter + " alone brings this list back.");

@@ -11,6 +11,7 @@ namespace kova::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr char kWelcome[] = "Type a code and press Return";
 
@@ -96,6 +97,22 @@ TEST(ConsoleWithBuiltInKeys, ShowsTheKeysThatItHas) {
   tmux.shows("PF1 PF13 PF24 % , _");
   tmux.press({"bye", "Enter", "C-j"});
   tmux.shows("Goodbye");
+}
+
+// A code that is defined to run on a partner is refused here, so the first screen does not offer it. One that
+// names this very system runs here.
+TEST(ConsoleFirstScreen, OffersOnlyTheCodesThatRunHere) {
+  const Defined defined;
+  define(
+      "transaction JUMP remoteSystem=BBBB remoteName=RRRR\ntransaction CEBR remoteSystem=BBBB remoteName=CEBR\n"
+      "transaction HOME program=KEYSHOW remoteSystem=KOVA");
+  const MonitorProcess monitor;
+  Tmux tmux;
+  tmux.run(terminalCommand());
+  ASSERT_TRUE(tmux.shows("Also: HANG HOME KEYS LATE NOTE"));
+  tmux.shows("Try out a command");
+  EXPECT_THAT(tmux.screen(), Not(HasSubstr("JUMP")));
+  EXPECT_THAT(tmux.screen(), Not(HasSubstr("Browse a temporary queue")));
 }
 
 // Only a terminal that a program has added can be given up; the console stays, ready for the next code.
