@@ -25,9 +25,12 @@ typedef struct QrnStateWords {
 /* The words themselves, for a test that costs no call. Never NULL: from the moment this library is loaded it
  * points at the words of the machine that KOVA_MACHINE names, and keeps pointing there for the life of the
  * process, so a copy of the pointer stays good and shows a monitor that starts or stops later. Where the machine
- * cannot be reached, it points at words of this process that say that no monitor runs. The child of a fork
- * reads its parent's words until its first call of these entries, and those words are no longer kept up once the
- * parent has ended and no monitor holds them: a child that outlives its parent makes one such call first. */
+ * cannot be reached, it points at words of this process that say that no monitor runs. Two kinds of process see
+ * it move, and read it again rather than keep a copy. One that could not reach the machine at load and reaches
+ * it at a later call of these entries: the pointer then moves to the machine's words, and a copy taken before
+ * keeps saying that no monitor runs. And the child of a fork, which reads its parent's words until its first
+ * call of these entries; those words are no longer kept up once the parent has ended and no monitor holds them,
+ * so a child that outlives its parent makes one such call first. */
 extern const QrnStateWords* _QrnTraceState;
 
 /* The _QrnPut calls return 0. This one keeps the low byte only. */

@@ -149,6 +149,7 @@ std::optional<Name<4>> Task::abendCode() const { return abending_ ? std::optiona
 void Task::finishAbend() {
   next.reset();
   rollBack();
+  if (start_.tellOfAbend && start_.tellOfAbend(abend_)) return;
   std::string line = fmt::format("Transaction {} (task {}) abended {}", tranId().text(), number_, abend_.code.text());
   if (!abendProgram_.empty()) line += fmt::format(" in program {}", abendProgram_.text());
   if (!termId().empty()) line += fmt::format(" at terminal {}", termId().text());

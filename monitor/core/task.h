@@ -48,6 +48,9 @@ struct TaskStart {
   std::optional<StartData> startData;
   std::function<void(Task&)> body;  // runs in place of the transaction's program, and needs no definition
   User user;
+  // For a task that works for another: logs what an abend means for that one, and returns true, in place of
+  // the line that says that this transaction abended.
+  std::function<bool(const Abend&)> tellOfAbend;
 };
 
 // What RETURN TRANSID asks for.

@@ -1,5 +1,8 @@
 #include "monitor/diagnostics/display_task.h"
 
+#include <fmt/core.h>
+
+#include "monitor/core/log.h"
 #include "platform/ipc/memory.h"
 
 namespace kova::monitor {
@@ -108,6 +111,16 @@ std::shared_ptr<Dialogue> dialogueFor(Dialogue& watched, Watching& watching) {
   return std::make_shared<CoveringDialogue>(watched, *watching.screen(watched.format()));
 }
 
+// Without a watching terminal the display cannot go on, but the watched task can.
+bool tellOfLostWatcher(const Task& watched, Watching& watching, const std::stop_token& interruption,
+                       const Abend& cause) {
+  if (cause.code != kAbendTerminalLost || watching.watchesItself() || interruption.stop_requested()) return false;
+  logLine(fmt::format("The watch of task {} ({} at terminal {}) ended because terminal {} is gone; the task runs on",
+                      watched.number(), watched.tranId().text(), watched.termId().text(),
+                      watching.watcher().status().termId().text()));
+  return true;
+}
+
 }  // namespace
 
 bool runDisplay(Task& watched, Watching& watching, const std::stop_token& interruption) {
@@ -116,10 +129,17 @@ bool runDisplay(Task& watched, Watching& watching, const std::stop_token& interr
     // A last write is the task's own screen. Left on another terminal, a key would start what is typed on it.
     if (!task.runProgram(kDisplayProgram, bytesOf(watching.area())) && watching.watchesItself()) dialogue->flush();
   };
+  const auto tellOfAbend = [&](const Abend& cause) {
+    return tellOfLostWatcher(watched, watching, interruption, cause);
+  };
   // Runs inside the watched task, on its thread, and so keeps apart from what that thread keeps for it.
   TaskStorage storage;
   Task display(watched.monitor(), watched.number(),
-               {.tranId = watch::kSwitchTransaction, .facility = dialogue, .body = body, .user = watched.user},
+               {.tranId = watch::kSwitchTransaction,
+                .facility = dialogue,
+                .body = body,
+                .user = watched.user,
+                .tellOfAbend = tellOfAbend},
                storage);
   const std::stop_callback cancelToo(interruption, [&display] { display.cancel(); });
   display.run();

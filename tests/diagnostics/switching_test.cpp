@@ -134,6 +134,21 @@ TEST_F(TwoTerminals, TheTaskGoesOnWhenTheWatcherIsLost) {
   EXPECT_THAT(watched.run("CEDF"), Shows("QRN2002I"));
 }
 
+// The display's own task is the hook's, not the watched one's: the watched task did not abend.
+TEST_F(TwoTerminals, TheLogSaysThatTheWatchEndedWhenTheWatcherIsLost) {
+  using testing::HasSubstr;
+  const std::string task(trimmed(begin("CEBR NOTES").fieldAfter("TASK:").text));
+  testing::internal::CaptureStdout();
+  lose(monitor, watcher);
+  watched.waitUntilAsked().press(Aid::pf3);
+  EXPECT_FALSE(watched.inTransaction());
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(log,
+              HasSubstr("The watch of task " + std::to_string(std::stoi(task)) + " (CEBR at terminal " + watched.id() +
+                        ") ended because terminal " + watcher.id() + " is gone; the task runs on\n"));
+  EXPECT_THAT(log, AllOf(Not(HasSubstr("Transaction CEDF")), Not(HasSubstr("Transaction CEBR"))));
+}
+
 TEST_F(TwoTerminals, NothingWaitsWhenTheWatchedTerminalIsLost) {
   begin("HELO");
   lose(monitor, watched);
