@@ -83,7 +83,8 @@ appc::TpName tpNameOf(ConstBytes start);
 void markErrorLog(ConvRequest& block);
 
 // Puts the text that the partner sent with its error into the block, as orders for a screen. The log is shared
-// by every conversation, so only an entry written after the block's mark is taken, and each only once.
+// by every conversation, so only an entry written for the block's own conversation after its mark is taken, and
+// each only once; an entry that names no conversation, only after the mark.
 void lookUpErrorText(ConvRequest& block);
 
 // Accepts an incoming conversation, hands it to a new task, and receives its first record for that task.

@@ -59,8 +59,14 @@ struct LoggedText {
   std::vector<Byte> text;
 };
 
-// The newest of today's texts that lies beyond the mark.
-std::optional<LoggedText> newestTextAfter(std::uint32_t mark) {
+// An entry that names its conversation goes with that one alone. One of a log written before entries named
+// theirs may go with any conversation that it is newer than.
+bool goesWith(const ErrorLogEntry& entry, std::uint32_t conversationId) {
+  return ownerOf(entry, conversationId) != EntryOwner::another;
+}
+
+// The newest of today's texts for the conversation that lies beyond the mark.
+std::optional<LoggedText> newestTextAfter(std::uint32_t mark, std::uint32_t conversationId) {
   const os::DateTime now = os::dateTime();
   os::File file;
   if (file.open(kErrorLogPath) != Status::ok) return std::nullopt;
@@ -75,8 +81,9 @@ std::optional<LoggedText> newestTextAfter(std::uint32_t mark) {
     const ErrorLogEntry* const entry = recordIn<ErrorLogEntry>(ConstBytes(bytes));
     if (entry == nullptr || entry->mark != ErrorLogEntry::kMark) break;
     if (entry->date.day != now.day || entry->date.month != now.month || entry->date.year != now.year) break;
-    if (const auto text = textOf(*entry, ConstBytes(bytes).subspan(sizeof *entry)))
-      return LoggedText{position, std::vector(text->begin(), text->end())};
+    const auto text =
+        goesWith(*entry, conversationId) ? textOf(*entry, ConstBytes(bytes).subspan(sizeof *entry)) : std::nullopt;
+    if (text) return LoggedText{position, std::vector(text->begin(), text->end())};
     if (entry->previousLength == 0 || entry->previousLength > position) break;
     position -= entry->previousLength;
     bytes.resize(entry->previousLength);
@@ -95,7 +102,7 @@ void markErrorLog(ConvRequest& block) {
 void lookUpErrorText(ConvRequest& block) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     os::sleep(kTimeToWrite);
-    std::optional<LoggedText> found = newestTextAfter(block.logPosition);
+    std::optional<LoggedText> found = newestTextAfter(block.logPosition, block.conversationId);
     if (!found) continue;
     block.logPosition = found->position;  // an entry answers one failure
     stream::toAscii(found->text);

@@ -19,7 +19,7 @@ constexpr std::size_t kLongestLogData = 4096;
 
 }  // namespace
 
-void logError(ConstBytes logData) {
+void logError(std::uint32_t conversationId, ConstBytes logData) {
   if (logData.empty()) return;
   logData = slice(logData, 0, kLongestLogData);
   const std::string path = os::hostPath(kErrorLogPath);
@@ -34,9 +34,11 @@ void logError(ConstBytes logData) {
     header = {};
   const os::DateTime now = os::dateTime();
   const ErrorLogEntry entry{.mark = ErrorLogEntry::kMark,
+                            .process = os::currentProcess(),
                             .previousLength = header.newestLength,
                             .dataLength = static_cast<std::uint16_t>(logData.size()),
                             .date = {now.day, now.month, now.year},
+                            .conversationId = conversationId,
                             .component = ErrorLogEntry::kComponent};
   const std::string bytes = std::string(asText(bytesOf(entry))).append(asText(logData));
   header = {std::max(header.newestPosition + header.newestLength, kFirstErrorPosition),

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "platform/base/fields.h"
+#include "platform/process/process.h"
 
 namespace kova::appc {
 
@@ -23,17 +25,19 @@ struct ErrorLogDate {
 };
 
 // The log data follows: a total length, 0x12 0xE1, and subfields that each begin with their big-endian length.
+// The log is shared by every conversation of the machine, so an entry names the one that it was written for:
+// a conversation of one process, whose ids are that process's own.
 struct ErrorLogEntry {
   static constexpr Name<2> kMark = "EL";
   static constexpr Name<8> kComponent = "APPC";
 
   Name<2> mark;
-  Reserved<4> reserved2;
+  Le32 process;         // kNoProcess in the entries of a log written before entries named their conversation
   Le16 previousLength;  // of the entry before; 0 for the first
   Le16 dataLength;
   Reserved<6> reserved10;
   ErrorLogDate date;
-  Reserved<4> reserved20;
+  Le32 conversationId;  // of `process`
   Name<8> component;
   Reserved<7> reserved32;
 };
@@ -44,8 +48,24 @@ inline constexpr std::uint32_t kFirstErrorPosition = sizeof(ErrorLogHeader) + 1;
 inline constexpr std::uint16_t kErrorLogVariable = 0x12E1;
 
 static_assert(sizeof(ErrorLogHeader) == 20 && sizeof(ErrorLogEntry) == 39);
+static_assert(offsetof(ErrorLogEntry, previousLength) == 6 && offsetof(ErrorLogEntry, dataLength) == 8);
+static_assert(offsetof(ErrorLogEntry, date) == 16 && offsetof(ErrorLogEntry, component) == 24);
 
-// For the stand-in itself. A log that cannot be written loses the entry.
-void logError(ConstBytes logData);
+// Whose failure an entry goes with.
+enum class EntryOwner {
+  unnamed,           // an entry of a log written before entries named their conversation
+  thisConversation,  // the one asked about, of this process
+  another,
+};
+
+inline EntryOwner ownerOf(const ErrorLogEntry& entry, std::uint32_t conversationId) {
+  if (entry.process == os::kNoProcess) return EntryOwner::unnamed;
+  return entry.process == os::currentProcess() && entry.conversationId == conversationId ? EntryOwner::thisConversation
+                                                                                         : EntryOwner::another;
+}
+
+// For the stand-in itself, as it serves that conversation of this process. A log that cannot be written
+// loses the entry.
+void logError(std::uint32_t conversationId, ConstBytes logData);
 
 }  // namespace kova::appc

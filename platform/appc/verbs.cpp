@@ -140,11 +140,11 @@ Outcome deallocate(Program& program, const Deallocate& verb) {
   return {};
 }
 
-Outcome endedBy(const std::optional<net::Frame>& frame) {
+Outcome endedBy(const std::optional<net::Frame>& frame, std::uint32_t conversationId) {
   if (!frame) return Primary::failureNoRetry;
   switch (Message{frame->kind}) {
     case Message::deallocate: return Primary::deallocateNormal;
-    case Message::abend: logError(frame->data); return Primary::deallocateAbend;
+    case Message::abend: logError(conversationId, frame->data); return Primary::deallocateAbend;
     case Message::rejection: {
       const auto* const why = recordIn<Be<Secondary>>(ConstBytes(frame->data));
       return {Primary::allocationError, why != nullptr ? why->value() : Secondary::none};
@@ -173,11 +173,11 @@ Outcome receive(Program& program, ReceiveAndWait& verb) {
     verb.what = frame->data.empty() ? Received::wholeRecord : Received::partOfRecord;
     if (!frame->data.empty()) program.unread = std::move(frame);
   } else if (message == Message::error) {
-    logError(frame->data);
+    logError(verb.verb.conversationId, frame->data);
     return Primary::programErrorNoTruncation;
   } else {
     program.conversing = false;
-    return endedBy(frame);
+    return endedBy(frame, verb.verb.conversationId);
   }
   return {};
 }

@@ -10,7 +10,9 @@
 #include "common/trace_access.h"
 #include "intersys/convhand/convhand.h"
 #include "platform/appc/attach_manager.h"
+#include "platform/appc/error_log.h"
 #include "platform/base/text.h"
+#include "platform/files/paths.h"
 #include "platform/ipc/memory.h"
 #include "terminal/stream/codes.h"
 #include "tests/support/hex.h"
@@ -310,11 +312,14 @@ TEST_F(OutgoingConversation, BringsBackThePartnersErrorText) {
   EXPECT_EQ(exchange("ask", 8, nullptr).result, ConvResult::retryAllocation);
 }
 
+// What a partner sends with its error, in hexadecimal.
+std::string logData(std::string_view text) { return "005812E1 0002 0052" + ebcdicHex(padded(text, 80)); }
+
+const std::string kOrders = "\x11\x29\x22\x1D\x20\x11\x5D\x21\x1D\x38";
+
 // The error log holds every partner's texts of the day; a failure shows only the one that came with it.
 TEST_F(OutgoingConversation, ShowsOnlyTheTextThatCameWithTheFailure) {
   os::setClockSpeed(50);
-  const auto logData = [](std::string_view text) { return "005812E1 0002 0052" + ebcdicHex(padded(text, 80)); };
-  const std::string kOrders = "\x11\x29\x22\x1D\x20\x11\x5D\x21\x1D\x38";
   const struct {
     Message message;
     std::string data;
@@ -334,6 +339,39 @@ TEST_F(OutgoingConversation, ShowsOnlyTheTextThatCameWithTheFailure) {
     EXPECT_EQ(outcome.action, failure.action) << failure.data;
     EXPECT_EQ(outcome.data, failure.text) << failure.data;
   }
+}
+
+// Adds an entry as a log written before entries named their conversation holds it.
+void logAsBefore(const std::string& logDataHex) {
+  const std::string path = os::hostPath(kErrorLogPath);
+  std::string log = readFile(path);
+  ErrorLogHeader header{};
+  copyBytes(bytesOf(header), asBytes(log));
+  log.resize(std::max<std::size_t>(header.newestPosition + header.newestLength, kFirstErrorPosition));
+
+  const std::vector<Byte> data = fromHex(logDataHex);
+  const os::DateTime now = os::dateTime();
+  const ErrorLogEntry entry{.mark = ErrorLogEntry::kMark,
+                            .previousLength = header.newestLength,
+                            .dataLength = static_cast<std::uint16_t>(data.size()),
+                            .date = {now.day, now.month, now.year},
+                            .component = ErrorLogEntry::kComponent};
+  header = {static_cast<std::uint32_t>(log.size()), static_cast<std::uint16_t>(sizeof entry + data.size())};
+  log.append(asText(bytesOf(entry))).append(asText(data)).replace(0, sizeof header, asText(bytesOf(header)));
+  writeFile(path, log);
+}
+
+// Such a log's entries of the day go with any failure that they are newer than.
+TEST_F(OutgoingConversation, TakesATextOfALogFromBeforeThatCameDuringTheConversation) {
+  os::setClockSpeed(50);
+  logAsBefore(logData("QRN6201E The partner system has no connection for this LU"));
+  const Outcome outcome = exchange("ask", 18, [](Partner& partner) {
+    logAsBefore(logData("QRN6203E The partner system has no free session for this LU"));
+    partner.send(Message::abend);
+  });
+  EXPECT_EQ(outcome.result, ConvResult::partnerError);
+  EXPECT_EQ(outcome.action, ConversationAction::errorTextFound);
+  EXPECT_EQ(outcome.data, kOrders + "QRN6203E");
 }
 
 // A verb that a program builds itself is issued as it stands, and comes back as the subsystem left it.

@@ -34,12 +34,19 @@ TwoSystems::TwoSystems() {
   writeFile(workPath("far/kova.toml"), settings(farPort, "SYSA", nearPort));
 }
 
-MonitorProcess TwoSystems::startFar() {
-  const ChildOptions far{
-      {"KOVAWRK=" + workPath("far"), "KOVA_MACHINE=" + *os::environmentValue("KOVA_MACHINE") + "-far"}};
-  if (readFile(workPath("far/DATA/RESDEFS.BTR")).empty())
-    spawnKova({"init", "--name", "SYSB", "--id", "BBBB"}, far).wait();
-  return MonitorProcess(far);
+MonitorProcess startSystem(std::string_view directory, std::string_view suffix,
+                           const std::vector<std::string>& options) {
+  const std::string path = workPath(directory);
+  const ChildOptions system{
+      {"KOVAWRK=" + path, "KOVA_MACHINE=" + *os::environmentValue("KOVA_MACHINE") + std::string(suffix)}};
+  if (readFile(path + "/DATA/RESDEFS.BTR").empty()) {
+    std::vector<std::string> init{"init"};
+    init.insert(init.end(), options.begin(), options.end());
+    spawnKova(init, system).wait();
+  }
+  return MonitorProcess(system);
 }
+
+MonitorProcess TwoSystems::startFar() { return startSystem("far", "-far", {"--name", "SYSB", "--id", "BBBB"}); }
 
 }  // namespace kova::test

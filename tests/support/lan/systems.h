@@ -13,6 +13,11 @@ std::string freePort();
 void defineConnection(std::string_view sysId, std::string_view name, LinkType type = LinkType::netbios,
                       AttachSecurity security = AttachSecurity::local);
 
+// A monitor of another system, on the machine that is the test's own followed by `suffix`, with its work
+// directory at `directory` within the test's. `kova init` takes `options` there unless DATA is filled already.
+MonitorProcess startSystem(std::string_view directory, std::string_view suffix,
+                           const std::vector<std::string>& options);
+
 // Fills the work directories, with a connection from SYSA to SYSB. Starts nothing.
 class TwoSystems {
  public:
