@@ -56,15 +56,19 @@ std::string nearLinkPoints() {
   return points;
 }
 
+void traceEveryClass() {
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
+  request.classes.fill(ControlFlag::yes);
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+}
+
 // The stopped system ends its sessions without a word in its log. The other learns from a receive that
 // the session has ended, and ends it without another HANG UP (command 18), which could only fail.
 TEST(TwoMonitors, AStopEndsTheSessionsQuietlyOnBothSides) {
   const TwoSystems systems;
   const MonitorProcess near;
   MonitorProcess far = TwoSystems::startFar();
-  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
-  request.classes.fill(ControlFlag::yes);
-  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  traceEveryClass();
   EXPECT_EQ(ship("BBBB"), kFirstReport);
   ASSERT_TRUE(far.waitForLog("QRN5802I System SYSA"));
 
@@ -223,9 +227,7 @@ TEST(TwoMonitors, TraceAShippedRequestOnBothSides) {
   const TwoSystems systems;
   const MonitorProcess near;
   const MonitorProcess far = TwoSystems::startFar();
-  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
-  request.classes.fill(ControlFlag::yes);
-  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  traceEveryClass();
   onFarMachine("on");
   EXPECT_EQ(ship("BBBB"), kFirstReport);
 
