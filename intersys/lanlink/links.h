@@ -67,6 +67,7 @@ class Links {
   NbSession*& directoryEntry(Byte adapterNumber, Byte lsn);
   void enter(NbSession& session, Byte lsn);
   void endSession(NbSession& session, Ending ending = Ending::hangUp);
+  void endSessionNumbered(Byte adapterNumber, Byte lsn);  // one that NetBIOS has ended, if it is known
   void losePartner(NbPartner& partner, Ending ending);
   void release(NbqRequest& request);
   void disconnect(NbqRequest& request);

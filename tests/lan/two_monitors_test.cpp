@@ -62,6 +62,20 @@ void traceEveryClass() {
   ASSERT_EQ(_QRNPDPSI(&request), 0);
 }
 
+// The test's own system, whose NetBIOS ends a session under each command that `faults` lists, which the command is
+// then refused for.
+MonitorProcess nearWithFaults(const std::string& faults) {
+  return MonitorProcess({.environment = {"KOVA_NETBIOS_FAULTS=" + faults}});
+}
+
+// The link's points from the first `from` on, up to the next `to`; empty when either is missing.
+std::string pointsBetween(std::string_view from, std::string_view to) {
+  const std::string points = nearLinkPoints();
+  const std::size_t start = points.find(from);
+  const std::size_t end = start == std::string::npos ? start : points.find(to, start + from.size());
+  return end == std::string::npos ? "" : points.substr(start, end - start);
+}
+
 // The stopped system ends its sessions without a word in its log. The other learns from a receive that
 // the session has ended, and ends it without another HANG UP (command 18), which could only fail.
 TEST(TwoMonitors, AStopEndsTheSessionsQuietlyOnBothSides) {
@@ -83,6 +97,22 @@ TEST(TwoMonitors, AStopEndsTheSessionsQuietlyOnBothSides) {
   const std::string step = points.substr(from, points.find("81M02/6 ", from) - from);
   EXPECT_THAT(step, testing::Not(HasSubstr("80M30/18 "))) << step;
   EXPECT_THAT(step, testing::Not(HasSubstr("80M31/"))) << step;
+}
+
+// A RECEIVE ANY (command 150) that is refused at once, because a session has ended, is issued again for as long
+// as it is refused so, and before each retry the session that the refusal names is ended here without a HANG UP
+// (command 18). The conversation whose attach went out on that session fails; the next one calls anew.
+TEST(TwoMonitors, AReceiveRefusedForAnEndedSessionEndsItAndIsIssuedAgain) {
+  const TwoSystems systems;
+  const MonitorProcess near = nearWithFaults("96:0A,96:18");
+  const MonitorProcess far = TwoSystems::startFar();
+  traceEveryClass();
+  EXPECT_THAT(ship("BBBB"), StartsWith("The conversation failed with result 3"));
+  EXPECT_THAT(ship("BBBB"), HasSubstr("Committed."));
+
+  const std::string step = pointsBetween("80M31/150 ", "80M30/150 80M31/150 80M30/150 ");
+  EXPECT_THAT(step, StartsWith("80M31/150 84M02/")) << nearLinkPoints();
+  EXPECT_THAT(step, testing::Not(HasSubstr("80M30/18 "))) << step;
 }
 
 // What the link's end adds to the log comes before the monitor says that it has stopped.
