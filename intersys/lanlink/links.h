@@ -81,7 +81,7 @@ class Links {
   void sendData(NbqRequest& request);
   void sendLevel1Data(NbqRequest& request);
   void finishData(NbqRequest& request);
-  void failSend(NbqRequest& request, netbios::Code refusal);
+  void failSend(NbqRequest& request, netbios::Code refusal, Tell tell = Tell::partner);
   void receive(NbqRequest& request);
   void free(NbqRequest& request);
   NbConversation* beginConversation(NbSession& session, std::uint16_t number, bool here);

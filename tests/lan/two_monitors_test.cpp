@@ -115,6 +115,21 @@ TEST(TwoMonitors, AReceiveRefusedForAnEndedSessionEndsItAndIsIssuedAgain) {
   EXPECT_THAT(step, testing::Not(HasSubstr("80M30/18 "))) << step;
 }
 
+// An attach (a CHAIN SEND, command 151) that is refused at once because its session has ended ends the session,
+// without a HANG UP, so that the next conversation with the partner calls anew rather than fail on it too.
+TEST(TwoMonitors, AnAttachRefusedForAnEndedSessionEndsTheSession) {
+  const TwoSystems systems;
+  const MonitorProcess near = nearWithFaults("97:08");
+  const MonitorProcess far = TwoSystems::startFar();
+  traceEveryClass();
+  EXPECT_THAT(ship("BBBB"), StartsWith("The conversation failed with result 3"));
+  EXPECT_EQ(ship("BBBB"), kFirstReport);
+
+  const std::string step = pointsBetween("80M31/151 ", "81M02/");
+  EXPECT_THAT(step, StartsWith("80M31/151 84M02/")) << nearLinkPoints();
+  EXPECT_THAT(step, testing::Not(HasSubstr("80M30/18 "))) << step;
+}
+
 // What the link's end adds to the log comes before the monitor says that it has stopped.
 TEST(TwoMonitors, AStoppedMonitorHasTheLastWord) {
   const TwoSystems systems;
