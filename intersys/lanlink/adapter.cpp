@@ -25,6 +25,10 @@ bool meansAdapterFailure(Code code) {
 
 }  // namespace
 
+bool tellsOfEndedSession(Code code) {
+  return code == Code::noSuchSession || code == Code::sessionClosed || code == Code::sessionFailed;
+}
+
 void enqueue(os::QueueHandle queue, const NbqRequest& request, Priority priority) {
   queue.write({.length = sizeof request.self,
                .data = request.self.as<Byte>(),
@@ -174,31 +178,39 @@ void NbAdapter::probe() {
 bool NbAdapter::listen() {
   bool issued = true;
   for (std::size_t i = 0; i < kNames; ++i) {
-    issued &= keepOutstanding(blocks_.listens[i], blocks_.listenOwners[i],
-                              {.command = Command::listen, .callName = netbios::kAnyName, .name = names_[i]});
+    const Ncb command{.command = Command::listen, .callName = netbios::kAnyName, .name = names_[i]};
+    issued &= keepOutstanding(blocks_.listens[i], blocks_.listenOwners[i], command) == Code::ok;
   }
   return issued;
 }
 
-bool NbAdapter::receive() {
+// Each refusal tells of a session that has ended, so more of them in a row than the adapter has sessions would be
+// NetBIOS repeating itself without end.
+bool NbAdapter::receive(const SessionEnded& ended) {
   bool issued = true;
   for (std::size_t i = 0; i < receiveBuffers_.size(); ++i) {
-    issued &= keepOutstanding(blocks_.pool[i], blocks_.receiveOwners[i],
-                              {.command = Command::receiveAny,
-                               .nameNumber = netbios::kAnyNameNumber,
-                               .buffer = receiveBuffers_[i].address(),
-                               .length = kLongestMessage});
+    const Ncb command{.command = Command::receiveAny,
+                      .nameNumber = netbios::kAnyNameNumber,
+                      .buffer = receiveBuffers_[i].address(),
+                      .length = kLongestMessage};
+    NbPoolNcb& block = blocks_.pool[i];
+    Code code = keepOutstanding(block, blocks_.receiveOwners[i], command);
+    for (std::size_t retries = 0; tellsOfEndedSession(code) && retries < sessions_; ++retries) {
+      ended(block.ncb.lsn);
+      code = keepOutstanding(block, blocks_.receiveOwners[i], command);
+    }
+    issued &= code == Code::ok;
   }
   return issued;
 }
 
-bool NbAdapter::keepOutstanding(NbPoolNcb& block, NbqRequest& owner, const Ncb& command) {
-  if (block.owner) return true;
+Code NbAdapter::keepOutstanding(NbPoolNcb& block, NbqRequest& owner, const Ncb& command) {
+  if (block.owner) return Code::ok;
   const bool listens = command.command == Command::listen;
   owner = {.self = addressOf(owner), .origin = listens ? NbqOrigin::listen : NbqOrigin::completion, .adapter = number_};
   assign(block, owner);
-  if (listens) return issue(owner, NbqCode::sessionArrived, Priority::listen, command) == Code::ok;
-  return issue(owner, NbqCode::messageReceived, Priority::receive, command) == Code::ok;
+  if (listens) return issue(owner, NbqCode::sessionArrived, Priority::listen, command);
+  return issue(owner, NbqCode::messageReceived, Priority::receive, command);
 }
 
 void NbAdapter::assign(NbPoolNcb& block, NbqRequest& owner) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "intersys/lanlink/host.h"
@@ -14,6 +15,9 @@ namespace kova::lanlink {
 enum class Priority : std::uint8_t { receive = 1, step = 2, listen = 3, failure = 5 };
 
 void enqueue(os::QueueHandle queue, const NbqRequest& request, Priority priority);
+
+// That the session which a command names is over, or was never there: NetBIOS would refuse a HANG UP of it.
+[[nodiscard]] bool tellsOfEndedSession(netbios::Code code);
 
 struct NbPoolNcb {
   netbios::Ncb ncb;
@@ -43,9 +47,13 @@ class NbAdapter {
   [[nodiscard]] State state() const { return state_; }
   [[nodiscard]] const netbios::NodeAddress& nodeAddress() const { return nodeAddress_; }
 
-  // Issues the LISTENs, or the RECEIVE ANYs, that are idle. False when one is refused.
+  // Tells the link of a session that NetBIOS has ended.
+  using SessionEnded = std::function<void(Byte lsn)>;
+
+  // Issues the LISTENs, or the RECEIVE ANYs, that are idle. False when one is refused. A RECEIVE ANY that is refused
+  // because a session has ended is issued again, once `ended` has been told of that session.
   bool listen();
-  bool receive();
+  bool receive(const SessionEnded& ended = [](Byte) {});
   [[nodiscard]] bool isListening() const { return listens()[0].owner && listens()[1].owner; }
 
   // False when none is free: the request is then queued again as soon as one is.
@@ -86,7 +94,7 @@ class NbAdapter {
   bool addNames();
   void assign(NbPoolNcb& block, NbqRequest& owner);
   netbios::Code issue(NbqRequest& owner, NbqCode next, Priority priority, netbios::Ncb command);
-  bool keepOutstanding(NbPoolNcb& block, NbqRequest& owner, const netbios::Ncb& command);
+  netbios::Code keepOutstanding(NbPoolNcb& block, NbqRequest& owner, const netbios::Ncb& command);
 
   [[nodiscard]] netbios::NetName localName(std::string_view prefix) const;
   [[nodiscard]] const std::array<NbPoolNcb, kNames>& listens() const { return blocks_.listens; }

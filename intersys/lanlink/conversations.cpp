@@ -65,10 +65,10 @@ void Links::sendAttach(NbqRequest& request) {
   request.code = NbqCode::sendAttach;
   if (!adapter(request.adapter).takeNcb(request)) return;
 
+  // The partner has not heard of the conversation yet.
   const NbAttachHeader header{{MessageType::attach, conversation->number}, request.dataLength, request.attach};
-  if (sendHeader(request, NbqCode::attachSent, bytesOf(header), request.dataLength) == netbios::Code::ok) return;
-  endConversation(*conversation, Tell::nobody);
-  answer(request, NbqResult::sessionFailed);
+  const netbios::Code refusal = sendHeader(request, NbqCode::attachSent, bytesOf(header), request.dataLength);
+  if (refusal != netbios::Code::ok) failSend(request, refusal, Tell::nobody);
 }
 
 void Links::getAttach(NbqRequest& request) {
@@ -125,12 +125,12 @@ void Links::finishData(NbqRequest& request) {
 }
 
 // A session that NetBIOS has already ended takes all its conversations with it, and the partner hears nothing.
-void Links::failSend(NbqRequest& request, netbios::Code refusal) {
+void Links::failSend(NbqRequest& request, netbios::Code refusal, Tell tell) {
   NbConversation* const conversation = conversations_.find(request.conversation);
   if (conversation != nullptr && endingAfter(refusal) == Ending::alreadyEnded) {
     endSession(*conversation->session, Ending::alreadyEnded);
   } else if (conversation != nullptr) {
-    endConversation(*conversation, Tell::partner);
+    endConversation(*conversation, tell);
   }
   answer(request, NbqResult::sessionFailed);
 }

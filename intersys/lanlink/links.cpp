@@ -80,7 +80,7 @@ void Links::takeMessage(NbqRequest& owner) {
       takeLevel2Message(*session, message);
     }
   }
-  source.receive();
+  source.receive([this, number = owner.adapter](Byte lsn) { endSessionNumbered(number, lsn); });
 }
 
 void Links::takeLevel2Message(NbSession& session, ConstBytes message) {
@@ -135,11 +135,8 @@ NbSession* Links::finishSend(NbqRequest& request) {
   return nullptr;
 }
 
-// These say that the session is over, or was never there.
 Links::Ending Links::endingAfter(netbios::Code code) {
-  using netbios::Code;
-  const bool isOver = code == Code::noSuchSession || code == Code::sessionClosed || code == Code::sessionFailed;
-  return isOver ? Ending::alreadyEnded : Ending::hangUp;
+  return tellsOfEndedSession(code) ? Ending::alreadyEnded : Ending::hangUp;
 }
 
 }  // namespace kova::lanlink

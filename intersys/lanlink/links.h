@@ -67,6 +67,7 @@ class Links {
   NbSession*& directoryEntry(Byte adapterNumber, Byte lsn);
   void enter(NbSession& session, Byte lsn);
   void endSession(NbSession& session, Ending ending = Ending::hangUp);
+  void endSessionNumbered(Byte adapterNumber, Byte lsn);  // one that NetBIOS has ended, if it is known
   void losePartner(NbPartner& partner, Ending ending);
   void release(NbqRequest& request);
   void disconnect(NbqRequest& request);
@@ -80,7 +81,7 @@ class Links {
   void sendData(NbqRequest& request);
   void sendLevel1Data(NbqRequest& request);
   void finishData(NbqRequest& request);
-  void failSend(NbqRequest& request, netbios::Code refusal);
+  void failSend(NbqRequest& request, netbios::Code refusal, Tell tell = Tell::partner);
   void receive(NbqRequest& request);
   void free(NbqRequest& request);
   NbConversation* beginConversation(NbSession& session, std::uint16_t number, bool here);

@@ -54,6 +54,10 @@ void Links::endSession(NbSession& session, Ending ending) {
   if (through.state() == NbAdapter::State::ready) through.listen();
 }
 
+void Links::endSessionNumbered(Byte adapterNumber, Byte lsn) {
+  if (NbSession* const session = directoryEntry(adapterNumber, lsn)) endSession(*session, Ending::alreadyEnded);
+}
+
 void Links::losePartner(NbPartner& partner, Ending ending) {
   host_.trace().pointWith(trace_class::kModuleEvent, "84M03", bytesOf(partner.link.name));
   partner.released = true;

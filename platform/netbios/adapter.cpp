@@ -77,6 +77,18 @@ Code Adapter::run(Ncb& ncb) {
   }
 }
 
+bool Adapter::hasHadSession() {
+  const Lock lock(mutex_);
+  return lastLsn_ != 0;
+}
+
+Code Adapter::endUnder(Ncb& ncb, Code refusal) {
+  const Lock lock(mutex_);
+  if (ncb.command == Command::receiveAny) ncb.lsn = lastLsn_;
+  hangUp(ncb.lsn);
+  return refusal;
+}
+
 Code Adapter::addName(Ncb& ncb) {
   if (hasName(ncb.name)) return Code::duplicateName;
   if (names_.size() >= resources_.names) return Code::nameTableFull;

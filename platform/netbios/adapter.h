@@ -26,6 +26,12 @@ class Adapter : public std::enable_shared_from_this<Adapter> {
   // Any command but RESET.
   Code run(Ncb& ncb);
 
+  [[nodiscard]] bool hasHadSession();
+
+  // Ends the session that the command names, or for a RECEIVE ANY the one that opened last, as if it had failed
+  // just before, and gives the code with which the command is to be refused at once.
+  Code endUnder(Ncb& ncb, Code refusal);
+
  private:
   using Lock = std::unique_lock<std::mutex>;
 

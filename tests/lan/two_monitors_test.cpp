@@ -57,15 +57,33 @@ std::string nearLinkPoints() {
   return points;
 }
 
+void traceEveryClass() {
+  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
+  request.classes.fill(ControlFlag::yes);
+  ASSERT_EQ(_QRNPDPSI(&request), 0);
+}
+
+// The test's own system, whose NetBIOS ends a session under each command that `faults` lists, which the command is
+// then refused for.
+MonitorProcess nearWithFaults(const std::string& faults) {
+  return MonitorProcess({.environment = {"KOVA_NETBIOS_FAULTS=" + faults}});
+}
+
+// The link's points from the first `from` on, up to the next `to`; empty when either is missing.
+std::string pointsBetween(std::string_view from, std::string_view to) {
+  const std::string points = nearLinkPoints();
+  const std::size_t start = points.find(from);
+  const std::size_t end = start == std::string::npos ? start : points.find(to, start + from.size());
+  return end == std::string::npos ? "" : points.substr(start, end - start);
+}
+
 // The stopped system ends its sessions without a word in its log. The other learns from a receive that
 // the session has ended, and ends it without another HANG UP (command 18), which could only fail.
 TEST(TwoMonitors, AStopEndsTheSessionsQuietlyOnBothSides) {
   const TwoSystems systems;
   const MonitorProcess near;
   MonitorProcess far = TwoSystems::startFar();
-  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
-  request.classes.fill(ControlFlag::yes);
-  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  traceEveryClass();
   EXPECT_EQ(ship("BBBB"), kFirstReport);
   ASSERT_TRUE(far.waitForLog("QRN5802I System SYSA"));
 
@@ -80,6 +98,37 @@ TEST(TwoMonitors, AStopEndsTheSessionsQuietlyOnBothSides) {
   const std::string step = points.substr(from, points.find("81M02/6 ", from) - from);
   EXPECT_THAT(step, testing::Not(HasSubstr("80M30/18 "))) << step;
   EXPECT_THAT(step, testing::Not(HasSubstr("80M31/"))) << step;
+}
+
+// A RECEIVE ANY (command 150) that is refused at once, because a session has ended, is issued again for as long
+// as it is refused so, and before each retry the session that the refusal names is ended here without a HANG UP
+// (command 18). The conversation whose attach went out on that session fails; the next one calls anew.
+TEST(TwoMonitors, AReceiveRefusedForAnEndedSessionEndsItAndIsIssuedAgain) {
+  const TwoSystems systems;
+  const MonitorProcess near = nearWithFaults("96:0A,96:18");
+  const MonitorProcess far = TwoSystems::startFar();
+  traceEveryClass();
+  EXPECT_THAT(ship("BBBB"), StartsWith("The conversation failed with result 3"));
+  EXPECT_THAT(ship("BBBB"), HasSubstr("Committed."));
+
+  const std::string step = pointsBetween("80M31/150 ", "80M30/150 80M31/150 80M30/150 ");
+  EXPECT_THAT(step, StartsWith("80M31/150 84M02/")) << nearLinkPoints();
+  EXPECT_THAT(step, testing::Not(HasSubstr("80M30/18 "))) << step;
+}
+
+// An attach (a CHAIN SEND, command 151) that is refused at once because its session has ended ends the session,
+// without a HANG UP, so that the next conversation with the partner calls anew rather than fail on it too.
+TEST(TwoMonitors, AnAttachRefusedForAnEndedSessionEndsTheSession) {
+  const TwoSystems systems;
+  const MonitorProcess near = nearWithFaults("97:08");
+  const MonitorProcess far = TwoSystems::startFar();
+  traceEveryClass();
+  EXPECT_THAT(ship("BBBB"), StartsWith("The conversation failed with result 3"));
+  EXPECT_EQ(ship("BBBB"), kFirstReport);
+
+  const std::string step = pointsBetween("80M31/151 ", "81M02/");
+  EXPECT_THAT(step, StartsWith("80M31/151 84M02/")) << nearLinkPoints();
+  EXPECT_THAT(step, testing::Not(HasSubstr("80M30/18 "))) << step;
 }
 
 // What the link's end adds to the log comes before the monitor says that it has stopped.
@@ -235,9 +284,7 @@ TEST(TwoMonitors, TraceAShippedRequestOnBothSides) {
   const TwoSystems systems;
   const MonitorProcess near;
   const MonitorProcess far = TwoSystems::startFar();
-  QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = ControlFlag::yes};
-  request.classes.fill(ControlFlag::yes);
-  ASSERT_EQ(_QRNPDPSI(&request), 0);
+  traceEveryClass();
   onFarMachine("on");
   EXPECT_EQ(ship("BBBB"), kFirstReport);
 
