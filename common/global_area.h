@@ -70,7 +70,7 @@ struct QrnGlobalArea {
   Reserved<7> reserved261;
   Name<4> initialTransaction;  // blanks or zeros: none
   Reserved<4> reserved272;
-  Byte traceClassMask;  // written by trace control; zero: no tracing
+  Published<Byte> traceClassMask;  // written by trace control; zero: no tracing
   Far<ControlBlock> stopBlock;
   Reserved<13> reserved281;
   NationalLetters letters;

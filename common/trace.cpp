@@ -1,7 +1,6 @@
 #include "common/trace.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
 #include "common/command_block.h"
@@ -21,12 +20,6 @@ constexpr os::Milliseconds kDrainPatience{200};
 // until the stamp is stored, so that it comes first.
 std::once_flag stampWritten;
 
-// Other processes change these fields at any time.
-template <class Field>
-Field current(Field& field) {
-  return std::atomic_ref(field).load(std::memory_order_relaxed);
-}
-
 bool accepts(Name<4> filter, Name<4> name) {
   return std::ranges::equal(filter.chars, name.chars, [](char wanted, char actual) {
     return wanted == 0 || wanted == QrnTraceTable::kAnyCharacter || wanted == actual;
@@ -36,14 +29,14 @@ bool accepts(Name<4> filter, Name<4> name) {
 bool isWanted(const QrnTraceRecord& record, const QrnTaskArea& taskArea, const QrnTraceTable& table) {
   if (record.flag == TraceFlag::forced) return true;
   QrnGlobalArea* global = taskArea.global.get();
-  if (global == nullptr || (record.traceClass & current(global->traceClassMask)) == 0) return false;
+  if (global == nullptr || (record.traceClass & global->traceClassMask) == 0) return false;
   const WJXEIBLK* task = taskArea.currentTask.get();
   return task == nullptr || (accepts(table.termFilter, task->eibTrmId) && accepts(table.tranFilter, task->eibTrnId));
 }
 
 // False when the event has gone, and with it the monitor that would have emptied the table.
 bool awaitRoom(QrnTraceTable& table) {
-  while (current(table.wrap) == TraceWrap::wrapped && current(table.mode) == TraceMode::draining) {
+  while (table.wrap == TraceWrap::wrapped && table.mode == TraceMode::draining) {
     table.eventHandle.reset();
     if (table.eventHandle.wait(kDrainPatience) == Status::invalidHandle) return false;
   }
@@ -59,8 +52,8 @@ void stampTime(QrnTraceRecord& record) {
 }
 
 void store(QrnTraceRecord& record, const QrnTaskArea& taskArea, QrnTraceTable& table) {
-  const std::span<QrnTraceRecord> slots = traceSlots(taskArea.traceTable);
   const os::MutexLock lock(table.mutexHandle);
+  const std::span<QrnTraceRecord> slots = traceSlots(taskArea.traceTable);
   const std::uint16_t number = table.nextSlot;
   if (!lock || number < 1 || number > slots.size()) return;
 
@@ -72,7 +65,7 @@ void store(QrnTraceRecord& record, const QrnTaskArea& taskArea, QrnTraceTable& t
 
   const bool wraps = number == slots.size();
   table.nextSlot = static_cast<std::uint16_t>(wraps ? 1 : number + 1);
-  if (wraps) std::atomic_ref(table.wrap).store(TraceWrap::wrapped, std::memory_order_relaxed);
+  if (wraps) table.wrap = TraceWrap::wrapped;
 }
 
 Packed<4> currentTaskNumber(const QrnTaskArea& taskArea) {
@@ -117,7 +110,7 @@ std::int32_t __qrntascm(QrnTraceRecord* record, const QrnTaskArea* taskArea) {
   QrnTraceTable* table = taskArea == nullptr ? nullptr : taskArea->traceTable.get();
   if (record == nullptr || table == nullptr || !isWanted(*record, *taskArea, *table) || !awaitRoom(*table)) return 0;
   store(*record, *taskArea, *table);
-  if (current(table->mode) == TraceMode::draining) table->eventHandle.post();
+  if (table->mode == TraceMode::draining) table->eventHandle.post();
   return 0;
 }
 

@@ -47,15 +47,14 @@ class Tracer {
   }
 
  private:
-  static constexpr Byte kNothingTraced = 0;
+  static constexpr Published<Byte> kNothingTraced{};
 
-  // Another process changes the mask at any time.
-  [[nodiscard]] Byte mask() const { return __atomic_load_n(mask_, __ATOMIC_RELAXED); }
+  [[nodiscard]] Byte mask() const { return *mask_; }
 
   void write(TraceClass traceClass, TraceId id, TraceWord data1, TraceWord data2, TraceFlag flag) const;
 
   const QrnTaskArea* taskArea_ = nullptr;
-  const Byte* mask_ = &kNothingTraced;
+  const Published<Byte>* mask_ = &kNothingTraced;
   std::optional<Packed<4>> taskNumber_;
   bool stamped_ = false;
 };

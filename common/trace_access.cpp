@@ -11,9 +11,28 @@ namespace {
 constexpr std::size_t kBlockSize = sizeof(QrnTraceTable) + TraceOwner::kMaxSlots * sizeof(QrnTraceRecord);
 static_assert(kBlockSize <= kMaxSegmentSize);
 
+constexpr Name<4> kNoFilter = Name<4>::filled('\0');
+
 Result<os::Event> createOrOpenEvent() {
   Result<os::Event> event = os::Event::create(kTraceEventName);
   return event.status() == Status::duplicateName ? os::Event::open(kTraceEventName) : std::move(event);
+}
+
+// Writers of an earlier monitor may still be at a table that is taken over, so it is reset under their mutex,
+// field by field.
+void reset(QrnTraceTable& table, std::size_t slotCount, os::MutexHandle mutex, os::EventHandle event) {
+  const os::MutexLock lock(mutex);
+  table.reserved0 = {};
+  table.mode = TraceMode::off;
+  table.reserved9 = {};
+  table.slotCount = static_cast<std::int16_t>(slotCount);
+  table.wrap = TraceWrap::notYet;
+  table.nextSlot = 1;
+  table.mutexHandle = mutex;
+  table.eventHandle = event;
+  table.termFilter = kNoFilter;
+  table.tranFilter = kNoFilter;
+  table.controlArea = {};
 }
 
 }  // namespace
@@ -26,14 +45,7 @@ Result<TraceOwner> TraceOwner::create(std::size_t slotCount) {
   if (status != Status::ok) return status;
   if (owner.block_.bytes().size() < kBlockSize) return Status::alreadyExists;
 
-  QrnTraceTable& table = owner.table();
-  table = {};
-  table.mode = TraceMode::off;
-  table.slotCount = static_cast<std::int16_t>(std::clamp<std::size_t>(slotCount, 1, kMaxSlots));
-  table.wrap = TraceWrap::notYet;
-  table.nextSlot = 1;
-  table.mutexHandle = owner.mutex_.handle();
-  table.eventHandle = owner.event_.handle();
+  reset(owner.table(), std::clamp<std::size_t>(slotCount, 1, kMaxSlots), owner.mutex_.handle(), owner.event_.handle());
   return owner;
 }
 

@@ -12,14 +12,15 @@ std::span<QrnTraceRecord> traceSlots(Far<QrnTraceTable> table) {
 }
 
 std::vector<QrnTraceRecord> traceEntries(Far<QrnTraceTable> table) {
+  const QrnTraceTable* header = table.get();
+  if (header == nullptr) return {};
+  const os::MutexLock lock(header->mutexHandle);
   const std::span<QrnTraceRecord> slots = traceSlots(table);
   if (slots.empty()) return {};
-  const QrnTraceTable& header = *table.get();
-  const os::MutexLock lock(header.mutexHandle);
-  const std::size_t next = std::clamp<std::size_t>(header.nextSlot, 1, slots.size()) - 1;
+  const std::size_t next = std::clamp<std::size_t>(header->nextSlot, 1, slots.size()) - 1;
 
   std::vector<QrnTraceRecord> entries;
-  if (header.wrap == TraceWrap::wrapped) entries.assign(slots.subspan(next).begin(), slots.end());
+  if (header->wrap == TraceWrap::wrapped) entries.assign(slots.subspan(next).begin(), slots.end());
   entries.insert(entries.end(), slots.begin(), slots.first(next).end());
   return entries;
 }

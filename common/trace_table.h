@@ -1,6 +1,7 @@
 // The trace table: a header and a ring of entries in one named shared block, which the monitor
-// creates. Writers in any process change the ring under the table's mutex; trace control sets the mode,
-// the filters and the control area without it.
+// creates. Writers in any process change the ring and the next slot under the table's mutex. Trace control
+// sets the mode, the filters and the control area without it, and writers test the mode, the filters and
+// the wrap byte without it, so those are published fields.
 #pragma once
 
 #include <concepts>
@@ -9,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "common/published.h"
 #include "platform/far/far.h"
 #include "platform/ipc/semaphore.h"
 
@@ -106,15 +108,15 @@ struct QrnTraceTable {
   static constexpr char kAnyCharacter = '\xFF';
 
   Reserved<8> reserved0;
-  TraceMode mode;
+  Published<TraceMode> mode;  // set by trace control and the monitor
   Reserved<6> reserved9;
   LeInt16 slotCount;
-  TraceWrap wrap;
-  Le16 nextSlot;  // counted from 1
+  Published<TraceWrap> wrap;  // set by writers, cleared by the monitor as it drains
+  Le16 nextSlot;              // counted from 1
   os::MutexHandle mutexHandle;
   os::EventHandle eventHandle;  // posted after each entry while draining
-  Name<4> termFilter;
-  Name<4> tranFilter;
+  PublishedName<4> termFilter;  // set by trace control
+  PublishedName<4> tranFilter;
   Name<200> controlArea;
 };
 

@@ -56,7 +56,7 @@ Byte nextMask(Byte mask, const std::array<ControlFlag, 6>& classes) {
   return mask;
 }
 
-void setFilter(Name<4>& filter, Name<4> pattern) {
+void setFilter(PublishedName<4>& filter, Name<4> pattern) {
   if (pattern.isAll('\0')) return;
   std::fill(std::ranges::find(pattern.chars, '*'), pattern.chars.end(), QrnTraceTable::kAnyCharacter);
   std::ranges::replace(pattern.chars, '?', QrnTraceTable::kAnyCharacter);
@@ -71,8 +71,8 @@ ControlResult setTrace(const QrnSysCtlRequest& request, const Attachment& monito
 
   // The monitor changes the mode too, so one that stays is not written back.
   if (const TraceMode next = nextMode(mode, request.traceOn, request.drain); next != mode) table.mode = next;
-  Byte& mask = monitor.global().traceClassMask;
-  mask = nextMask(mask, request.classes);
+  const Byte mask = nextMask(monitor.global().traceClassMask, request.classes);
+  monitor.global().traceClassMask = mask;
   _QrnPutTraceState(mask);
   setFilter(table.termFilter, request.termFilter);
   setFilter(table.tranFilter, request.tranFilter);

@@ -49,7 +49,7 @@ void Tracing::end() {
 
 void Tracing::follow() {
   for (event_.reset(); !ending_; event_.reset()) {
-    const TraceMode mode = std::atomic_ref(table_.mode);
+    const TraceMode mode = table_.mode;
     if (mode == TraceMode::drainRequested) beginDrain();
     if (mode == TraceMode::draining) drain();
     if (mode == TraceMode::drainEnding) endDrain();
@@ -81,7 +81,7 @@ void Tracing::drain() {
     const os::MutexLock lock(mutex_);
     const std::span<QrnTraceRecord> slots = traceSlots(owner_.address());
     const auto take = [&](std::span<QrnTraceRecord> part) { entries.insert(entries.end(), part.begin(), part.end()); };
-    wrapped = std::exchange(table_.wrap, TraceWrap::notYet) == TraceWrap::wrapped;
+    wrapped = table_.wrap.exchange(TraceWrap::notYet) == TraceWrap::wrapped;
     if (wrapped) take(slice(slots, std::exchange(nextToDrain_, 0)));
     const std::size_t next = table_.nextSlot - 1U;
     take(slice(slice(slots, 0, next), nextToDrain_));

@@ -37,7 +37,7 @@ TEST_F(Control, MovesTheTraceBetweenItsModes) {
     QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = flag(row[1]), .drain = flag(row[2])};
     EXPECT_EQ(_QRNPDPSI(&request), row[4] - '0') << row;
     EXPECT_EQ(request.traceResult, ControlResult(row[4] - '0')) << row;
-    EXPECT_EQ(trace.table().mode, TraceMode{row[3]}) << row;
+    EXPECT_EQ(trace.table().mode.value(), TraceMode{row[3]}) << row;
   }
 }
 
@@ -49,9 +49,9 @@ TEST_F(Control, SetsOnlyTheClassesAndFiltersThatAreNamed) {
   request.controlArea[3] = request.controlArea.back() = 'x';
   ASSERT_EQ(control(request), 0);
   ASSERT_EQ(control({.request = ControlRequest::trace}), 0);
-  EXPECT_EQ(global.traceClassMask, 0x22);
-  EXPECT_EQ(trace.table().termFilter.view(), "T\xFF\xFF\xFF");
-  EXPECT_EQ(trace.table().tranFilter.view(), "A\377B\377");
+  EXPECT_EQ(global.traceClassMask.value(), 0x22);
+  EXPECT_EQ(trace.table().termFilter.value().view(), "T\xFF\xFF\xFF");
+  EXPECT_EQ(trace.table().tranFilter.value().view(), "A\377B\377");
   EXPECT_EQ(trace.table().controlArea.chars.back(), 'x');
 }
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <thread>
 
+#include "client/extapi16/call_entries.h"
 #include "client/thunkaid/call_trace.h"
 #include "common/command_block.h"
 #include "common/global_area.h"
+#include "common/system_control.h"
 #include "common/system_names.h"
 #include "common/trace_access.h"
 #include "platform/process/thread.h"
@@ -126,9 +128,36 @@ TEST(Trace, AFullTableIsOverwrittenUnlessItIsBeingDrained) {
   EXPECT_TRUE(test::waitUntil([&table] { return !table.eventHandle.isPosted(); }));
   EXPECT_EQ(system.ids(), "B C D");
 
-  std::atomic_ref(table.mode).store(TraceMode::on);
+  table.mode = TraceMode::on;
   writer.join();
   EXPECT_EQ(system.ids(), "C D E");
+}
+
+// Trace control takes no lock, and writers test the mode, the mask and the filters without the mutex. Here both
+// run in one process, so that the thread sanitizer sees each side.
+TEST(Trace, TraceControlChangesTheSettingsWhileAWriterTraces) {
+  TracedSystem system(4);
+  system.enterTask("T1AA", "CEBR");
+  std::atomic<std::uint32_t> written = 0;
+  const std::jthread writer([&system, &written](const std::stop_token& stop) {
+    const Tracer trace(system.taskArea);
+    while (!stop.stop_requested()) trace.point(kEvent, "LOOP", written++);
+  });
+
+  const auto control = [](ControlFlag on, Name<4> termFilter) {
+    QrnSysCtlRequest request{.request = ControlRequest::trace, .traceOn = on, .termFilter = termFilter};
+    request.classes.fill(on);
+    return _QRNPDPSI(&request);
+  };
+  for (int round = 0; round < 100; ++round) {
+    ASSERT_EQ(control(ControlFlag::no, "T2*"), 0);
+    ASSERT_EQ(control(ControlFlag::yes, "T1*"), 0);
+  }
+  const std::uint32_t settled = written;
+  EXPECT_TRUE(test::waitUntil([&system, settled] {
+    const std::vector<QrnTraceRecord> entries = system.entries();
+    return !entries.empty() && entries.back().data1.number() > settled;
+  })) << "the writer traces again once its terminal and classes are let through";
 }
 
 TEST(Trace, ADamagedHeaderDropsTheEntry) {
