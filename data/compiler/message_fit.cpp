@@ -40,19 +40,21 @@ constexpr InsertLengths kInsertLengths[] = {
     {"QRN0280E", {kKeyword, kKeyword, kKeyword}},  // the typed word begins both options
     {"QRN0298W", {kPosition, kCode, kMisfit}},
     {"QRN1325I", {kAny, kName, kName}},
+    {"QRN2231E", {kCode, kNone, kNone}},
     {"QRN4545E", {kRowNumber, kRowNumber, kNone}},
 };
 
 // --- Fields ---
 
-// A message alone on the last row of an 80-column screen, as the terminal's notice and CEDF's status line write it,
-// leaves room for the attribute of its own field and of the field that follows it.
+// A message alone on the last row of an 80-column screen, as the terminal's notice, CEDF's status line and CSSF write
+// it, leaves room for the attribute of its own field and of the field that follows it.
 constexpr std::size_t kLastRow = 78;
 
 const std::vector<OneLineField>& kovaFields() {
   static const std::vector<OneLineField> fields = {
       {"the terminal's notice line", {"monitor/terminal"}, {}, {}, kLastRow},
       {"CEDF's status line", {"cmdtools/watchlnk"}, {}, {}, kLastRow},
+      {"CSSF's last row", {"utility/signout"}, {}, {}, kLastRow},
       {"CECI's message line", {"cmdtools/cmdintrp", "cmdtools/cmdcheck"}, {"XCALLS1"}, "message"},
       {"CECI's list of messages", {"cmdtools/cmdintrp", "cmdtools/cmdcheck"}, {"XCALLS9"}, "lines"},
       {"the message line of every definition screen",
