@@ -9,6 +9,10 @@
 
 namespace kova {
 
+// Whether a resource whose definition names that system is this system's own: the name is blank, or this system's
+// id. A transaction that names another system is refused here.
+constexpr bool isLocalSystem(Name<4> sysId, Name<4> ownId) { return sysId.empty() || sysId == ownId; }
+
 struct TransactionEntry {
   Name<4> tranId;
   Name<8> program;

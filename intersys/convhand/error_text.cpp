@@ -59,12 +59,6 @@ struct LoggedText {
   std::vector<Byte> text;
 };
 
-// An entry that names its conversation goes with that one alone. One of a log written before entries named
-// theirs may go with any conversation that it is newer than.
-bool goesWith(const ErrorLogEntry& entry, std::uint32_t conversationId) {
-  return ownerOf(entry, conversationId) != EntryOwner::another;
-}
-
 // The newest of today's texts for the conversation that lies beyond the mark.
 std::optional<LoggedText> newestTextAfter(std::uint32_t mark, std::uint32_t conversationId) {
   const os::DateTime now = os::dateTime();

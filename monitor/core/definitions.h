@@ -57,8 +57,7 @@ class Definitions {
   // For modules: the transactions that were defined at the start, and those that have been looked up since.
   [[nodiscard]] Far<TransactionTable> transactionTable() const { return table_.address<TransactionTable>(); }
 
-  // Blank, or this system's own id.
-  [[nodiscard]] bool isLocal(Name<4> sysId) const { return sysId.empty() || sysId == system_.sysId; }
+  [[nodiscard]] bool isLocal(Name<4> sysId) const { return isLocalSystem(sysId, system_.sysId); }
 
  private:
   void scan(resdefs::Kind kind, std::optional<std::string_view> name,

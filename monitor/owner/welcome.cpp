@@ -56,7 +56,7 @@ unsigned addList(Builder& screen, unsigned row, std::string_view heading, std::s
 }
 
 // A code that is defined to run on a partner is refused here, so it is not offered.
-bool runsHere(const TransactionEntry& entry, Name<4> sysId) { return entry.sysId.empty() || entry.sysId == sysId; }
+bool runsHere(const TransactionEntry& entry, Name<4> sysId) { return isLocalSystem(entry.sysId, sysId); }
 
 // Codes that begin with C are the system's; those that are not listed above are not for people.
 std::string otherCodes(Far<TransactionTable> table, Name<4> sysId) {

@@ -51,17 +51,11 @@ static_assert(sizeof(ErrorLogHeader) == 20 && sizeof(ErrorLogEntry) == 39);
 static_assert(offsetof(ErrorLogEntry, previousLength) == 6 && offsetof(ErrorLogEntry, dataLength) == 8);
 static_assert(offsetof(ErrorLogEntry, date) == 16 && offsetof(ErrorLogEntry, component) == 24);
 
-// Whose failure an entry goes with.
-enum class EntryOwner {
-  unnamed,           // an entry of a log written before entries named their conversation
-  thisConversation,  // the one asked about, of this process
-  another,
-};
-
-inline EntryOwner ownerOf(const ErrorLogEntry& entry, std::uint32_t conversationId) {
-  if (entry.process == os::kNoProcess) return EntryOwner::unnamed;
-  return entry.process == os::currentProcess() && entry.conversationId == conversationId ? EntryOwner::thisConversation
-                                                                                         : EntryOwner::another;
+// An entry that names its conversation goes with that one alone. One of a log written before entries named
+// theirs may go with any conversation that it is newer than.
+inline bool goesWith(const ErrorLogEntry& entry, std::uint32_t conversationId) {
+  if (entry.process == os::kNoProcess) return true;
+  return entry.process == os::currentProcess() && entry.conversationId == conversationId;
 }
 
 // For the stand-in itself, as it serves that conversation of this process. A log that cannot be written
